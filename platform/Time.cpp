@@ -1,0 +1,101 @@
+#include "platform/Time.h"
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace engine {
+namespace {
+TimeState& T() {
+  return World::Current().time();
+}
+}  // namespace
+
+float Time::deltaTime() {
+  return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return T().fixedDeltaTime;
+}
+float Time::timeScale() {
+  return T().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  if (!(scale >= 0.0f)) {
+    Log::Error("Time scale must be zero or positive, not ", scale);
+    return;
+  }
+  T().timeScale = scale;
+}
+double Time::time() {
+  return T().inFixedStep ? T().fixedTime : T().time;
+}
+double Time::unscaledTime() {
+  return T().unscaledTime;
+}
+double Time::realtimeSinceStartup() {
+  return T().realtimeSinceStartup;
+}
+double Time::timeSinceLevelLoad() {
+  return T().time - T().levelLoadTime;
+}
+int64_t Time::frameCount() {
+  return T().frameCount;
+}
+
+int Application::targetFrameRate() {
+  return T().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+  T().targetFrameRate = fps;
+}
+void Application::Quit() {
+  World::Current().quitRequested = true;
+}
+bool Application::QuitRequested() {
+  return World::Current().quitRequested;
+}
+
+bool Input::GetMouseButton(int b) {
+  return World::Current().input().GetMouseButton(b);
+}
+bool Input::GetMouseButtonDown(int b) {
+  return World::Current().input().GetMouseButtonDown(b);
+}
+bool Input::GetMouseButtonUp(int b) {
+  return World::Current().input().GetMouseButtonUp(b);
+}
+glm::vec2 Input::mousePosition() {
+  return World::Current().input().mousePosition();
+}
+int Input::touchCount() {
+  return World::Current().input().touchCount();
+}
+Touch Input::GetTouch(int i) {
+  return World::Current().input().GetTouch(i);
+}
+bool Input::GetKey(Key k) {
+  return World::Current().input().GetKey(k);
+}
+bool Input::GetKeyDown(Key k) {
+  return World::Current().input().GetKeyDown(k);
+}
+bool Input::GetKeyUp(Key k) {
+  return World::Current().input().GetKeyUp(k);
+}
+
+int Screen::width() {
+  return World::Current().screenWidth;
+}
+int Screen::height() {
+  return World::Current().screenHeight;
+}
+void Screen::SetSize(int w, int h) {
+  World::Current().screenWidth = w;
+  World::Current().screenHeight = h;
+}
+
+}  // namespace engine
