@@ -2,10 +2,12 @@
 
 #include "content/ContentAssets.h"
 #include "game/core/GameManager.h"
+#include "game/progress/PlayerData.h"
 
 namespace TintoryContent {
 
 using TintoryGame::Managers::GameManager;
+using TintoryGame::Managers::PlayerData;
 
 std::unique_ptr<GameContent> GameContent::Load(engine::World& world,
                                                const std::string& contentDir) {
@@ -35,6 +37,8 @@ void GameContent::BuildGameScene() {
   gm->levelsData = gm->levelsDataVariants[0];
   gm->bonusObjectsData = gm->bonusObjectsVariants[0];
   gm->galleryItemsData = gm->galleryItemsVariants[0];
+
+  engine::GameObject::Create("PlayerData")->AddComponent<PlayerData>();
 }
 
 }  // namespace TintoryContent

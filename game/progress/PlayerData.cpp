@@ -1,0 +1,409 @@
+#include "game/progress/PlayerData.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "game/core/GameManager.h"
+#include "game/progress/Crypto.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace TintoryGame::Managers {
+
+using Assets::Scripts::Common::CipherSettings;
+using Assets::Scripts::Common::CryptoError;
+using nlohmann::ordered_json;
+
+namespace {
+
+CipherSettings& Cipher() {
+  static CipherSettings settings;
+  return settings;
+}
+
+enum class Kind { Bool, Int32, Int64, BoolArray, FloatArray };
+
+struct FieldInfo {
+  const char* key;
+  Kind kind;
+};
+
+// The save record's keys, in field order.
+constexpr FieldInfo kFields[] = {
+    {"sound", Kind::Bool},
+    {"music", Kind::Bool},
+    {"vibration", Kind::Bool},
+    {"noAds", Kind::Bool},
+    {"failOnOverflow", Kind::Bool},
+    {"compareColorsManually", Kind::Bool},
+    {"curLevel", Kind::Int32},
+    {"lastLevel", Kind::Int32},
+    {"selectedVessel", Kind::Int32},
+    {"skipsCount", Kind::Int32},
+    {"buildType", Kind::Int32},
+    {"money", Kind::Int32},
+    {"levelsCompleted", Kind::BoolArray},
+    {"vesselsPurchased", Kind::BoolArray},
+    {"galleryItemProgress", Kind::FloatArray},
+    {"lastRewardTime", Kind::Int64},
+};
+
+bool IsInt(const ordered_json& v, int64_t lo, int64_t hi) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(hi);
+  if (v.is_number_integer()) {
+    const int64_t x = v.get<int64_t>();
+    return x >= lo && x <= hi;
+  }
+  return false;
+}
+
+bool Fits(Kind kind, const ordered_json& v) {
+  switch (kind) {
+    case Kind::Bool:
+      return v.is_boolean();
+    case Kind::Int32:
+      return IsInt(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    case Kind::Int64:
+      return IsInt(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    case Kind::BoolArray:
+      if (!v.is_array()) return false;
+      for (const auto& e : v)
+        if (!e.is_boolean()) return false;
+      return true;
+    case Kind::FloatArray:
+      if (!v.is_array()) return false;
+      for (const auto& e : v)
+        if (!e.is_number()) return false;
+      return true;
+  }
+  return false;
+}
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Bool:
+      return "true or false";
+    case Kind::Int32:
+      return "a 32-bit whole number";
+    case Kind::Int64:
+      return "a 64-bit whole number";
+    case Kind::BoolArray:
+      return "an array of true/false";
+    case Kind::FloatArray:
+      return "an array of numbers";
+  }
+  return "?";
+}
+
+std::string StampForKey(engine::DateTime t) {
+  char buf[48];
+  const int64_t secs =
+      (t.ticks % engine::DateTime::kTicksPerDay) / engine::DateTime::kTicksPerSecond;
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d-%02d-%02d", t.Year(), t.Month(), t.Day(),
+                static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+                static_cast<int>(secs % 60));
+  return buf;
+}
+
+}  // namespace
+
+void PlayerData::UseCipherSettings(const CipherSettings& settings) {
+  Cipher() = settings;
+}
+const CipherSettings& PlayerData::cipherSettings() {
+  return Cipher();
+}
+
+bool PlayerData::IsTestBuild() const {
+  return GameManager::Instance()->testBuild;
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void PlayerData::OnEnable() {
+  // A duplicate from a reloaded scene is on its way out: re-running the start-up on it would
+  // re-apply the stored profile over unsaved changes.
+  if (!IsRegisteredInstance() || startedUp_) return;
+  startedUp_ = true;
+  StartUp();
+}
+
+bool PlayerData::StartUp() {
+  const bool loaded = LoadData();
+  if (loaded)
+    curLevel = lastLevel;  // resume at the furthest point reached
+  else
+    StartNewGame();
+  SetBuildType();
+  FitToCatalogues();
+  return loaded;
+}
+
+void PlayerData::OnApplicationQuit() {
+  if (IsRegisteredInstance() && !IsTestBuild()) SaveData();
+}
+
+// ------------------------------------------------------------------ save record
+
+ordered_json PlayerData::ToJson() const {
+  ordered_json j;
+  j["sound"] = sound;
+  j["music"] = music;
+  j["vibration"] = vibration;
+  j["noAds"] = noAds;
+  j["failOnOverflow"] = failOnOverflow;
+  j["compareColorsManually"] = compareColorsManually;
+  j["curLevel"] = curLevel;
+  j["lastLevel"] = lastLevel;
+  j["selectedVessel"] = selectedVessel;
+  j["skipsCount"] = skipsCount;
+  j["buildType"] = buildType;
+  j["money"] = money;
+  j["levelsCompleted"] = ordered_json::array();
+  for (bool b : levelsCompleted) j["levelsCompleted"].push_back(b);
+  j["vesselsPurchased"] = ordered_json::array();
+  for (bool b : vesselsPurchased) j["vesselsPurchased"].push_back(b);
+  j["galleryItemProgress"] = ordered_json::array();
+  // float -> double is exact, and the writer prints doubles so they read back exactly.
+  for (float f : galleryItemProgress) j["galleryItemProgress"].push_back(static_cast<double>(f));
+  j["lastRewardTime"] = lastRewardTime;
+  return j;
+}
+
+std::vector<std::string> PlayerData::Validate(const ordered_json& record) {
+  std::vector<std::string> problems;
+  if (!record.is_object()) {
+    problems.push_back("the profile must be a JSON object");
+    return problems;
+  }
+  for (const auto& [key, value] : record.items()) {
+    const FieldInfo* field = nullptr;
+    for (const FieldInfo& f : kFields)
+      if (key == f.key) field = &f;
+    if (!field) {
+      problems.push_back("unknown field \"" + key + "\"");
+    } else if (!Fits(field->kind, value)) {
+      problems.push_back("field \"" + key + "\" must be " + KindName(field->kind));
+    }
+  }
+  return problems;
+}
+
+void PlayerData::ApplyJson(const ordered_json& record, std::vector<std::string>* problems) {
+  if (!record.is_object()) {
+    if (problems) problems->push_back("the profile is not a JSON object");
+    return;
+  }
+  for (const FieldInfo& f : kFields) {
+    auto it = record.find(f.key);
+    if (it == record.end()) continue;
+    const ordered_json& v = *it;
+    if (!Fits(f.kind, v)) {
+      if (problems)
+        problems->push_back(std::string("field \"") + f.key + "\" must be " + KindName(f.kind));
+      continue;
+    }
+    const std::string_view key = f.key;
+    if (key == "sound")
+      sound = v.get<bool>();
+    else if (key == "music")
+      music = v.get<bool>();
+    else if (key == "vibration")
+      vibration = v.get<bool>();
+    else if (key == "noAds")
+      noAds = v.get<bool>();
+    else if (key == "failOnOverflow")
+      failOnOverflow = v.get<bool>();
+    else if (key == "compareColorsManually")
+      compareColorsManually = v.get<bool>();
+    else if (key == "curLevel")
+      curLevel = v.get<int32_t>();
+    else if (key == "lastLevel")
+      lastLevel = v.get<int32_t>();
+    else if (key == "selectedVessel")
+      selectedVessel = v.get<int32_t>();
+    else if (key == "skipsCount")
+      skipsCount = v.get<int32_t>();
+    else if (key == "buildType")
+      buildType = v.get<int32_t>();
+    else if (key == "money")
+      money = v.get<int32_t>();
+    else if (key == "levelsCompleted") {
+      levelsCompleted.clear();
+      for (const auto& e : v) levelsCompleted.push_back(e.get<bool>());
+    } else if (key == "vesselsPurchased") {
+      vesselsPurchased.clear();
+      for (const auto& e : v) vesselsPurchased.push_back(e.get<bool>());
+    } else if (key == "galleryItemProgress") {
+      galleryItemProgress.clear();
+      for (const auto& e : v) galleryItemProgress.push_back(e.get<float>());
+    } else if (key == "lastRewardTime") {
+      lastRewardTime = v.get<int64_t>();
+    }
+  }
+}
+
+// ------------------------------------------------------------------ load, save, new game
+
+bool PlayerData::LoadData() {
+  engine::KeyValueStore* store = engine::PlayerPrefs::Store();
+  if (!store) {
+    engine::Log::Error("Profile: no key-value store is open; the profile cannot be loaded");
+    return false;
+  }
+  if (!store->HasKey(kSaveKey)) return false;
+  const std::string stored = store->GetString(kSaveKey);
+
+  std::string text;
+  try {
+    text = Cipher().Decrypt(stored);
+  } catch (const CryptoError& e) {
+    KeepUnreadable(stored, e.what());
+    return false;
+  }
+  if (text.empty()) {
+    KeepUnreadable(stored, "the stored value is empty");
+    return false;
+  }
+  ordered_json record = ordered_json::parse(text, nullptr, false);
+  if (record.is_discarded() || !record.is_object()) {
+    KeepUnreadable(stored,
+                   record.is_discarded() ? "it is not valid JSON" : "it is not a JSON object");
+    return false;
+  }
+
+  std::vector<std::string> problems;
+  ApplyJson(record, &problems);
+  for (const std::string& p : problems)
+    engine::Log::Warning("Profile: the saved ", p, "; that field keeps its default");
+
+  // A record without an array gets it as a new profile would.
+  GameManager* gm = GameManager::Instance();
+  if (!record.contains("levelsCompleted")) {
+    levelsCompleted.assign(gm->levelsData ? static_cast<size_t>(gm->levelsData->levels.Count()) : 0,
+                           false);
+    engine::Log::Warning("Profile: the save has no levelsCompleted; starting it empty");
+  }
+  if (!record.contains("vesselsPurchased")) {
+    vesselsPurchased.assign(
+        gm->vesselsData ? static_cast<size_t>(gm->vesselsData->vessels.Count()) : 0, false);
+    if (!vesselsPurchased.empty()) vesselsPurchased[0] = true;
+    engine::Log::Warning(
+        "Profile: the save has no vesselsPurchased; only the first vessel is owned");
+  }
+  if (!record.contains("galleryItemProgress")) {
+    galleryItemProgress.assign(
+        gm->galleryItemsData ? static_cast<size_t>(gm->galleryItemsData->galleryItems.Count()) : 0,
+        0.0f);
+    engine::Log::Warning("Profile: the save has no galleryItemProgress; the gallery starts empty");
+  }
+  return true;
+}
+
+// The unreadable value is copied under a time-stamped key before anything replaces it.
+void PlayerData::KeepUnreadable(const std::string& stored, const std::string& why) {
+  engine::KeyValueStore* store = engine::PlayerPrefs::Store();
+  std::string backupKey;
+  for (const std::string& key : store->Keys()) {
+    if (key.rfind(std::string(kSaveKey) + ".unreadable.", 0) == 0 &&
+        store->GetString(key) == stored) {
+      backupKey = key;  // already kept by an earlier start
+      break;
+    }
+  }
+  if (backupKey.empty()) {
+    const std::string base =
+        std::string(kSaveKey) + ".unreadable." + StampForKey(engine::Clock::Now());
+    backupKey = base;
+    for (int n = 2; store->HasKey(backupKey); ++n) backupKey = base + "-" + std::to_string(n);
+    try {
+      store->SetString(backupKey, stored);
+      store->Save();
+    } catch (const std::exception& e) {
+      engine::Log::Error("Profile: could not keep the unreadable save: ", e.what());
+    }
+  }
+  engine::Log::Error("Profile: the saved profile could not be read (", why, "); kept it under \"",
+                     backupKey, "\" and started a new profile");
+}
+
+void PlayerData::SaveData() {
+  engine::KeyValueStore* store = engine::PlayerPrefs::Store();
+  if (!store) {
+    engine::Log::Error("Profile: no key-value store is open; the profile was not saved");
+    return;
+  }
+  try {
+    store->SetString(kSaveKey, Cipher().Encrypt(ToJson().dump()));
+    store->Save();
+  } catch (const std::exception& e) {
+    // The profile in memory stays current; the next save tries again.
+    engine::Log::Error("Profile: saving failed: ", e.what());
+  }
+}
+
+void PlayerData::StartNewGame() {
+  GameManager* gm = GameManager::Instance();
+  const int levels = gm->levelsData ? gm->levelsData->levels.Count() : 0;
+  const int vessels = gm->vesselsData ? gm->vesselsData->vessels.Count() : 0;
+  const int pictures = gm->galleryItemsData ? gm->galleryItemsData->galleryItems.Count() : 0;
+  levelsCompleted.assign(static_cast<size_t>(levels), false);
+  vesselsPurchased.assign(static_cast<size_t>(vessels), false);
+  if (!vesselsPurchased.empty()) vesselsPurchased[0] = true;
+  galleryItemProgress.assign(static_cast<size_t>(pictures), 0.0f);
+  noAds = false;
+  sound = true;
+  music = true;
+  curLevel = 0;
+  lastLevel = 0;
+  selectedVessel = 0;
+  skipsCount = 3;
+  buildType = 3;
+  money = 0;
+  failOnOverflow = false;
+  compareColorsManually = true;
+  lastRewardTime = engine::Clock::Now().Date().ticks;
+  if (!gm->testBuild) SaveData();
+}
+
+void PlayerData::SetBuildType() {
+  if (buildType < 1 || buildType > 4) {
+    engine::Log::Warning("Profile: build type ", buildType, " does not exist; using 1");
+    buildType = 1;
+  }
+  GameManager::Instance()->SetLevelsData(buildType - 1);
+}
+
+// Later code indexes the arrays by catalogue index and the vessel catalogue by selectedVessel:
+// grow what is too short for the selected variant (never shrink) and bring indices in range.
+void PlayerData::FitToCatalogues() {
+  GameManager* gm = GameManager::Instance();
+  if (gm->levelsData &&
+      levelsCompleted.size() < static_cast<size_t>(gm->levelsData->levels.Count()))
+    levelsCompleted.resize(static_cast<size_t>(gm->levelsData->levels.Count()), false);
+  if (gm->vesselsData &&
+      vesselsPurchased.size() < static_cast<size_t>(gm->vesselsData->vessels.Count())) {
+    const bool wasEmpty = vesselsPurchased.empty();
+    vesselsPurchased.resize(static_cast<size_t>(gm->vesselsData->vessels.Count()), false);
+    if (wasEmpty) vesselsPurchased[0] = true;
+  }
+  if (gm->galleryItemsData &&
+      galleryItemProgress.size() < static_cast<size_t>(gm->galleryItemsData->galleryItems.Count()))
+    galleryItemProgress.resize(static_cast<size_t>(gm->galleryItemsData->galleryItems.Count()),
+                               0.0f);
+  const int vessels = gm->vesselsData ? gm->vesselsData->vessels.Count() : 0;
+  if (selectedVessel < 0 || selectedVessel >= vessels) {
+    if (vessels > 0 && selectedVessel != 0)
+      engine::Log::Warning("Profile: selected vessel ", selectedVessel,
+                           " does not exist; using the first");
+    selectedVessel = 0;
+  }
+  if (curLevel < 0 || lastLevel < 0) {
+    engine::Log::Warning("Profile: negative level number; starting from the first level");
+    curLevel = std::max(curLevel, 0);
+    lastLevel = std::max(lastLevel, 0);
+  }
+}
+
+}  // namespace TintoryGame::Managers

@@ -1,0 +1,69 @@
+// PlayerData: the player's profile, one persistent singleton that every subsystem reads and
+// writes directly. The whole profile is stored encrypted as one value, "PlayerData", in the
+// key-value store.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/core/GenericSingletonClass.h"
+#include "game/progress/CipherSettings.h"
+
+namespace TintoryGame::Managers {
+
+class PlayerData : public GenericSingletonClass<PlayerData> {
+ public:
+  // Field order is the save record's key order.
+  bool sound = false;
+  bool music = false;
+  bool vibration = false;
+  bool noAds = false;
+  bool failOnOverflow = false;
+  bool compareColorsManually = true;
+  int32_t curLevel = 0;
+  int32_t lastLevel = 0;
+  int32_t selectedVessel = 0;
+  int32_t skipsCount = 3;
+  int32_t buildType = 1;
+  int32_t money = 0;
+  std::vector<bool> levelsCompleted;
+  std::vector<bool> vesselsPurchased;
+  std::vector<float> galleryItemProgress;
+  int64_t lastRewardTime = 0;
+
+  static constexpr const char* kSaveKey = "PlayerData";
+
+  bool LoadData();      // true when a save existed and was applied
+  void SaveData();      // writes the whole profile and flushes the store
+  void StartNewGame();  // new-profile values, written outside test builds
+  void SetBuildType();  // selects the catalogue variant of buildType
+
+  // The save record: compact JSON, keys in field order.
+  nlohmann::ordered_json ToJson() const;
+  // Applies a record: present keys replace, absent keys keep, unknown keys are ignored, arrays
+  // are replaced whole. A key of the wrong type is skipped and named in `problems`.
+  void ApplyJson(const nlohmann::ordered_json& record,
+                 std::vector<std::string>* problems = nullptr);
+  // Checks a record strictly (for imports): unknown keys and wrong types are problems.
+  static std::vector<std::string> Validate(const nlohmann::ordered_json& record);
+
+  // The cipher parameters every profile uses (built-in defaults unless the host sets others).
+  static void UseCipherSettings(const Assets::Scripts::Common::CipherSettings& settings);
+  static const Assets::Scripts::Common::CipherSettings& cipherSettings();
+
+ protected:
+  void OnEnable() override;           // start-up: once per run, on the registered instance
+  void OnApplicationQuit() override;  // saves outside test builds
+
+ private:
+  bool StartUp();
+  void KeepUnreadable(const std::string& stored, const std::string& why);
+  void FitToCatalogues();
+  bool IsTestBuild() const;
+
+  bool startedUp_ = false;
+};
+
+}  // namespace TintoryGame::Managers

@@ -1,0 +1,138 @@
+#include "game/progress/SaveTool.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "game/progress/Crypto.h"
+#include "game/progress/PlayerData.h"
+#include "platform/Clock.h"
+
+namespace TintoryGame::SaveTool {
+
+using Managers::PlayerData;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string ReadAll(std::istream& in) {
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Stamp() {
+  const engine::DateTime t = engine::Clock::Now();
+  const int64_t secs =
+      (t.ticks % engine::DateTime::kTicksPerDay) / engine::DateTime::kTicksPerSecond;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d-%02d-%02d", t.Year(), t.Month(), t.Day(),
+                static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+                static_cast<int>(secs % 60));
+  return buf;
+}
+
+}  // namespace
+
+std::string BackUp(engine::KeyValueStore& store) {
+  if (!store.HasKey(PlayerData::kSaveKey)) return {};
+  const std::string base = std::string(PlayerData::kSaveKey) + ".backup." + Stamp();
+  std::string key = base;
+  for (int n = 2; store.HasKey(key); ++n) key = base + "-" + std::to_string(n);
+  store.SetString(key, store.GetString(PlayerData::kSaveKey));
+  return key;
+}
+
+int Export(engine::KeyValueStore& store, const CipherSettings& cipher, std::ostream& out,
+           std::ostream& err) {
+  if (!store.HasKey(PlayerData::kSaveKey)) {
+    err << "tintory save: there is no saved profile in " << store.Path().string() << "\n";
+    return 1;
+  }
+  try {
+    out << cipher.Decrypt(store.GetString(PlayerData::kSaveKey)) << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    err << "tintory save: the stored profile cannot be read: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int Import(engine::KeyValueStore& store, const CipherSettings& cipher, const std::string& file,
+           std::ostream& out, std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << "tintory save: cannot read " << file << "\n";
+    return 1;
+  }
+  const ordered_json record = ordered_json::parse(ReadAll(in), nullptr, false);
+  if (record.is_discarded()) {
+    err << "tintory save: " << file << " is not valid JSON\n";
+    return 1;
+  }
+  const std::vector<std::string> problems = PlayerData::Validate(record);
+  if (!problems.empty()) {
+    err << "tintory save: " << file << " is not a profile:\n";
+    for (const std::string& p : problems) err << "  " << p << "\n";
+    return 1;
+  }
+  // Stored in field order, as the game writes it.
+  ordered_json canonical = ordered_json::object();
+  const ordered_json order = PlayerData().ToJson();
+  for (const auto& [key, unused] : order.items())
+    if (record.contains(key)) canonical[key] = record[key];
+  try {
+    const std::string backup = BackUp(store);
+    store.SetString(PlayerData::kSaveKey, cipher.Encrypt(canonical.dump()));
+    store.Save();
+    out << "Imported the profile from " << file;
+    if (!backup.empty()) out << "; the previous one is kept under \"" << backup << "\"";
+    out << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    err << "tintory save: storing the profile failed: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int Encrypt(const CipherSettings& cipher, std::istream& in, std::ostream& out, std::ostream& err) {
+  try {
+    out << cipher.Encrypt(ReadAll(in)) << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    err << "tintory save: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int Decrypt(const CipherSettings& cipher, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::string text = ReadAll(in);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  try {
+    out << cipher.Decrypt(text);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "tintory save: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int Reset(engine::KeyValueStore& store, std::ostream& out, std::ostream& err) {
+  try {
+    const std::string backup = BackUp(store);
+    if (backup.empty()) {
+      out << "There is no saved profile; nothing to reset\n";
+      return 0;
+    }
+    store.DeleteKey(PlayerData::kSaveKey);
+    store.Save();
+    out << "Deleted the profile; it is kept under \"" << backup << "\"\n";
+    return 0;
+  } catch (const std::exception& e) {
+    err << "tintory save: reset failed: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace TintoryGame::SaveTool
