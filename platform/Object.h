@@ -28,6 +28,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class World;
+class ParticleSystem;
 struct Template;
 
 class Component : public Object {
@@ -82,6 +83,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // A particle of a particle system on this object touched `other`'s collider this frame;
+  // the events are read from the system with GetCollisionEvents.
+  virtual void OnParticleCollision(GameObject* /*other*/) {}
 
   // Makes a method callable by name (Invoke, CallMethod, animation events).
   void RegisterMethod(std::string name, std::function<void()> fn);
@@ -94,6 +98,7 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class ParticleSystem;  // delivers OnParticleCollision
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
