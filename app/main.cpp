@@ -16,6 +16,7 @@
 #include "platform/HeadlessRunner.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace {
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   }
 
   if (*seedOption) engine::Random::Seed(seed);
+  engine::Application::SetDevelopmentMode(true);  // the desktop build: arrow keys pour
 
   std::unique_ptr<engine::KeyValueStore> store;
   try {

@@ -4,6 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "content/meshes/Primitives.h"
+#include "platform/Object.h"
+#include "platform/painting/PaintSurface.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+
 namespace TintoryContent {
 
 namespace {
@@ -43,12 +51,50 @@ void AddSprite(engine::AssetStore& store, const std::string& name) {
   store.Add(std::move(sprite));
 }
 
-// An empty object tree until the real meshes exist.
-void AddTemplate(engine::AssetStore& store, const std::string& name) {
+void AddTemplate(engine::AssetStore& store, const std::string& name,
+                 std::function<void(engine::GameObject&)> build) {
   auto objectTemplate = std::make_unique<engine::Template>();
   objectTemplate->name = name;
-  objectTemplate->build = [](engine::GameObject&) {};
+  objectTemplate->build = std::move(build);
   store.Add(std::move(objectTemplate));
+}
+
+// A drawn mesh on `go`, optionally hit-testable.
+void AddMesh(engine::GameObject& go, const std::shared_ptr<engine::Mesh>& mesh,
+             const std::shared_ptr<engine::Material>& material, bool collider) {
+  go.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+  go.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  if (collider) go.AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
+}
+
+// Stand-in object to paint: a white ball with a paintable surface, until the real objects exist.
+std::function<void(engine::GameObject&)> PaintableBall(float radius) {
+  auto mesh = Meshes::Sphere("ball", radius, 32, 16);
+  auto material = std::make_shared<engine::Material>("Paintable", "paintable_white");
+  material->SetColor(engine::Color::White());
+  return [mesh, material](engine::GameObject& root) {
+    root.transform()->SetPosition({0.0f, 1.1f, 2.5f});
+    AddMesh(root, mesh, material, true);
+    root.AddComponent<engine::PaintSurface>();
+  };
+}
+
+// A glass: outer wall, rim and inner wall turned from one profile.
+std::function<void(engine::GameObject&)> Glass(const std::string& name, float bottom, float top,
+                                               float height) {
+  const float wall = 0.06f;
+  auto mesh = Meshes::Lathe(name,
+                            {{0.0f, 0.0f},
+                             {bottom, 0.0f},
+                             {top, height},
+                             {top - wall, height},
+                             {bottom - wall, wall},
+                             {0.0f, wall}},
+                            48);
+  auto material = std::make_shared<engine::Material>("Glass", name + "_glass");
+  material->SetColor(engine::Color(0.85f, 0.95f, 1.0f, 0.35f));
+  material->renderQueue = engine::Material::kTransparentQueue;
+  return [mesh, material](engine::GameObject& root) { AddMesh(root, mesh, material, false); };
 }
 
 // A paint mask: texels that are exactly transparent black lie outside the paintable area.
@@ -67,12 +113,14 @@ void AddBorderMask(engine::AssetStore& store, const std::string& name) {
 
 void RegisterPlaceholderAssets(engine::AssetStore& store) {
   for (const char* object : kLevelObjects) {
-    AddTemplate(store, std::string("obj_") + object);
+    AddTemplate(store, std::string("obj_") + object, PaintableBall(0.55f));
     AddSprite(store, std::string("preview_") + object);
   }
-  for (const char* name : kVesselTemplates) AddTemplate(store, name);
+  AddTemplate(store, kVesselTemplates[0], Glass(kVesselTemplates[0], 0.95f, 1.0f, 1.45f));
+  AddTemplate(store, kVesselTemplates[1], Glass(kVesselTemplates[1], 1.0f, 0.92f, 1.5f));
+  AddTemplate(store, kVesselTemplates[2], Glass(kVesselTemplates[2], 1.05f, 0.94f, 1.4f));
   for (const char* name : kVesselIcons) AddSprite(store, name);
-  for (const char* name : kBonusTemplates) AddTemplate(store, name);
+  for (const char* name : kBonusTemplates) AddTemplate(store, name, PaintableBall(0.35f));
   for (const char* picture : kGalleryPictures) {
     AddSprite(store, std::string("gallery_") + picture + "_button");
     AddSprite(store, std::string("gallery_") + picture + "_picture");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/scene/GameScene.h"
 #include "game/core/CatalogueLoader.h"
 #include "platform/World.h"
 
@@ -21,16 +22,15 @@ class GameContent {
   // Registers the game scene with the world; the content must outlive the world's scenes.
   void RegisterScenes(engine::World& world);
 
-  const TintoryGame::Catalogues& catalogues() const { return catalogues_; }
+  TintoryGame::Catalogues& catalogues() { return catalogues_; }
   const std::string& contentDir() const { return contentDir_; }
 
   bool testBuild = false;  // the shipped game is not a test build
 
  private:
-  void BuildGameScene();
-
   TintoryGame::Catalogues catalogues_;
   std::string contentDir_;
+  SceneKitPtr kit_;
 };
 
 }  // namespace TintoryContent

@@ -58,6 +58,15 @@ void Application::Quit() {
 bool Application::QuitRequested() {
   return World::Current().quitRequested;
 }
+namespace {
+bool g_developmentMode = false;
+}  // namespace
+bool Application::developmentMode() {
+  return g_developmentMode;
+}
+void Application::SetDevelopmentMode(bool on) {
+  g_developmentMode = on;
+}
 
 bool Input::GetMouseButton(int b) {
   return World::Current().input().GetMouseButton(b);

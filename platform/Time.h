@@ -42,6 +42,9 @@ class Application {
   static void SetTargetFrameRate(int fps);
   static void Quit();  // asks the host loop to stop after this frame
   static bool QuitRequested();
+  // The desktop development environment (arrow keys pour, frame counter); the host sets it.
+  static bool developmentMode();
+  static void SetDevelopmentMode(bool on);
 };
 
 }  // namespace engine

@@ -133,20 +133,30 @@ void World::RunUpdates(void (World::*call)(Component*)) {
 }
 
 void World::RunSystems(FrameStage stage) {
-  for (size_t i = 0; i < systems_.size(); ++i) {
-    if (systems_[i].stage != stage) continue;
-    std::function<void()> fn = systems_[i].fn;  // a system may remove itself
-    fn();
+  // Index loop without copying: a system removed during the pass is only marked (see
+  // RemoveSystem) and dropped once no pass is running.
+  ++systemsRunning_;
+  for (size_t i = 0; i < systems_.size(); ++i)
+    if (systems_[i].stage == stage && systems_[i].fn) systems_[i].fn();
+  if (--systemsRunning_ == 0) {
+    std::erase_if(systems_, [](const System& s) { return !s.fn; });
+    for (System& s : addedSystems_) systems_.push_back(std::move(s));
+    addedSystems_.clear();
   }
 }
 
+// A system added during a pass waits for the pass to end, so the running one never moves.
 uint64_t World::AddSystem(FrameStage stage, std::function<void()> fn) {
-  systems_.push_back({++nextSystemId_, stage, std::move(fn)});
+  (systemsRunning_ > 0 ? addedSystems_ : systems_)
+      .push_back({++nextSystemId_, stage, std::move(fn)});
   return nextSystemId_;
 }
 
 void World::RemoveSystem(uint64_t id) {
-  std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+  for (System& s : systems_)
+    if (s.id == id) s.fn = nullptr;
+  std::erase_if(addedSystems_, [id](const System& s) { return s.id == id; });
+  if (systemsRunning_ == 0) std::erase_if(systems_, [](const System& s) { return !s.fn; });
 }
 
 // ------------------------------------------------------------------ routines

@@ -181,6 +181,8 @@ class World {
   double fixedAccumulator_ = 0.0;
 
   std::vector<System> systems_;
+  std::vector<System> addedSystems_;
+  int systemsRunning_ = 0;
   uint64_t nextSystemId_ = 0;
   bool quitting_ = false;
 };

@@ -272,3 +272,25 @@ TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemsTest, SystemsAddedOrRemovedDuringAPassTakeEffectAfterIt) {
+  World world;
+  world.RegisterScene("Empty", [] {});
+  world.LoadSceneNow("Empty");
+  std::vector<std::string> log;
+  uint64_t second = 0;
+  uint64_t first = world.AddSystem(FrameStage::Particles, [&] {
+    log.push_back("first");
+    if (!second) second = world.AddSystem(FrameStage::Particles, [&] { log.push_back("second"); });
+    world.RemoveSystem(first);
+  });
+  HeadlessRunner run(world);
+  run.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  run.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Procedural meshes for the authored game: every shape has clean texture coordinates (u around,
+// v up for turned shapes; the unit square for flat ones) so painting reads as colouring in.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+
+namespace TintoryContent::Meshes {
+
+// A surface of revolution about +y: `profile` holds (radius, height) points from bottom to
+// top; `segments` slices around. A radius of 0 closes the shape at that end.
+std::shared_ptr<engine::Mesh> Lathe(std::string name, const std::vector<glm::vec2>& profile,
+                                    int segments);
+std::shared_ptr<engine::Mesh> Cylinder(std::string name, float radius, float height, int segments,
+                                       bool capped = true);  // base at y = 0
+std::shared_ptr<engine::Mesh> Sphere(std::string name, float radius, int segments, int rings);
+std::shared_ptr<engine::Mesh> Box(std::string name, glm::vec3 size);   // centred
+std::shared_ptr<engine::Mesh> Quad(std::string name, glm::vec2 size);  // x-y plane, facing -z
+
+}  // namespace TintoryContent::Meshes

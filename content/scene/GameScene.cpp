@@ -1,0 +1,370 @@
+#include "content/scene/GameScene.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/meshes/Primitives.h"
+#include "content/scene/ContentComponents.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelManager.h"
+#include "game/hud/UIManager.h"
+#include "game/mixing/Flow.h"
+#include "game/mixing/Liquid.h"
+#include "game/mixing/Overflow.h"
+#include "game/painting/BonusObjectsController.h"
+#include "game/painting/Brush.h"
+#include "game/painting/MousePainter.h"
+#include "game/progress/CoinsStack.h"
+#include "game/progress/PlayerData.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/VibrationManager.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleSystemRenderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace TintoryContent {
+
+using engine::Color;
+using engine::GameObject;
+using MaterialPtr = std::shared_ptr<engine::Material>;
+using MeshPtr = std::shared_ptr<engine::Mesh>;
+using namespace TintoryGame;
+using namespace TintoryGame::Managers;
+
+// Scene layout (world units). The vessel stands at the origin; the pipes hang over its mouth.
+namespace layout {
+constexpr float kVesselInnerBottom = 0.06f;
+constexpr float kPipeY = 2.7f;
+constexpr float kPipeX = 0.42f;
+constexpr glm::vec3 kObjectStand{0.0f, 1.1f, 2.5f};
+constexpr glm::vec3 kRewardSpawn{0.0f, 1.6f, 0.0f};
+}  // namespace layout
+
+struct SceneKit {
+  MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh, brushMesh;
+  MaterialPtr liquid, pipeLeft, pipeRight, pipeCenter, pipeStart, pipeBonus, stand, background,
+      vesselBonus, liquidBonus, backgroundBonus, standBonus, outline, transparent, coin, stream,
+      fog, line, brush;
+  engine::Texture* circleTexture = nullptr;
+  engine::Sprite* circleSprite = nullptr;
+  engine::Sprite* fogSprite = nullptr;
+  engine::Template fireworks, bonusPipe, rewardCoins, overfillCircle, shineSparkle;
+};
+
+namespace {
+
+MaterialPtr MakeMaterial(const char* shader, const char* name, Color color) {
+  auto m = std::make_shared<engine::Material>(shader, name);
+  m->SetColor(color);
+  return m;
+}
+
+void AddMesh(GameObject* go, const MeshPtr& mesh, const MaterialPtr& material) {
+  go->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+}
+
+GameObject* Child(GameObject* parent, const char* name, glm::vec3 localPosition) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  go->transform()->SetLocalPosition(localPosition);
+  return go;
+}
+
+// A stream of drops falling from a pipe's mouth; only its landings on the liquid count.
+engine::ParticleSystem* AddStream(GameObject* go, const SceneKit& kit) {
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->main.playOnAwake = false;
+  ps->main.looping = true;
+  ps->main.startLifetime = 3.0f;
+  ps->main.startSpeed = 1.2f;
+  ps->main.startSize = 0.07f;
+  ps->main.gravityModifier = 0.6f;
+  ps->main.maxParticles = 400;
+  ps->emission.rateOverTime = 45.0f;
+  ps->shape.shapeType = engine::ParticleSystemShapeType::Cone;
+  ps->shape.angle = 2.0f;
+  ps->shape.radius = 0.03f;
+  ps->collision.enabled = true;
+  ps->collision.killOnCollision = true;
+  auto* r = go->AddComponent<engine::ParticleSystemRenderer>();
+  r->SetSharedMaterial(kit.stream);
+  return ps;
+}
+
+// A pipe with its stream as a child, the stream pointing down.
+Flow* AddPipe(GameObject* pipe, const SceneKit& kit, const MaterialPtr& material) {
+  AddMesh(pipe, kit.pipeMesh, material);
+  GameObject* mouth = Child(pipe, "Stream", {0.0f, -0.05f, 0.0f});
+  mouth->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // forward is down
+  AddStream(mouth, kit);
+  return mouth->AddComponent<Flow>();
+}
+
+engine::Texture* CircleTexture(engine::AssetStore& assets) {
+  auto tex = std::make_unique<engine::Texture>();
+  tex->name = "circle";
+  tex->width = tex->height = 64;
+  tex->pixels.resize(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp((1.0f - r) * 16.0f, 0.0f, 1.0f);
+      tex->pixels[static_cast<size_t>(y * 64 + x)] = Color(1, 1, 1, a);
+    }
+  return assets.Add(std::move(tex));
+}
+
+engine::Sprite* AddSprite(engine::AssetStore& assets, const char* name, const engine::Texture* t) {
+  auto s = std::make_unique<engine::Sprite>();
+  s->name = name;
+  s->texture = t;
+  return assets.Add(std::move(s));
+}
+
+}  // namespace
+
+SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
+  SceneKitPtr kit(new SceneKit());
+  SceneKit& k = *kit;
+  k.liquidMesh = Meshes::Cylinder("liquid", 0.5f, 2.0f, 40);
+  {  // centred in y: the liquid grows up and down around its position
+    std::vector<glm::vec3> centred = k.liquidMesh->positions();
+    for (glm::vec3& p : centred) p.y -= 1.0f;
+    k.liquidMesh->SetPositions(std::move(centred));
+  }
+  k.pipeMesh = Meshes::Cylinder("pipe", 0.09f, 0.9f, 20);
+  k.standMesh = Meshes::Cylinder("stand", 1.3f, 0.15f, 48);
+  k.backgroundMesh = Meshes::Quad("background", {24.0f, 16.0f});
+  k.coinMesh = Meshes::Cylinder("coin", 0.12f, 0.03f, 24);
+  k.brushMesh = Meshes::Cylinder("brush", 0.05f, 0.9f, 12);
+
+  k.liquid = MakeMaterial("Liquid", "liquid", Color(1, 1, 1, 0.9f));
+  k.liquid->SetFloat("_WaveScale", 0.0f);
+  k.pipeLeft = MakeMaterial("Standard", "pipe_left", Color::White());
+  k.pipeRight = MakeMaterial("Standard", "pipe_right", Color::White());
+  k.pipeCenter = MakeMaterial("Standard", "pipe_center", Color::White());
+  k.pipeStart = MakeMaterial("Standard", "pipe_start", Color::White());
+  k.pipeBonus = MakeMaterial("Standard", "pipe_bonus", Color(1.0f, 0.78f, 0.2f));
+  for (const MaterialPtr& m : {k.pipeLeft, k.pipeRight, k.pipeCenter, k.pipeStart, k.pipeBonus})
+    m->SetColor("_EmissionColor", m->color() * 0.5f);
+  k.stand = MakeMaterial("Standard", "stand", Color(0.93f, 0.9f, 0.86f));
+  k.background = MakeMaterial("Unlit", "background", Color(0.78f, 0.88f, 0.97f));
+  k.vesselBonus = MakeMaterial("Glass", "vessel_bonus", Color(1.0f, 0.85f, 0.35f, 0.45f));
+  k.vesselBonus->renderQueue = engine::Material::kTransparentQueue;
+  k.liquidBonus = MakeMaterial("Liquid", "liquid_bonus", Color(1.0f, 0.8f, 0.1f, 0.95f));
+  k.liquidBonus->SetFloat("_WaveScale", 0.0f);
+  k.backgroundBonus = MakeMaterial("Unlit", "background_bonus", Color(0.36f, 0.2f, 0.55f));
+  k.standBonus = MakeMaterial("Standard", "stand_bonus", Color(0.95f, 0.75f, 0.25f));
+  k.outline = MakeMaterial("Outline", "outline", Color(0.2f, 0.2f, 0.25f));
+  k.transparent = MakeMaterial("Transparent", "transparent", Color(1, 1, 1, 0.35f));
+  k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.8f, 0.15f));
+  k.coin->SetColor("_EmissionColor", Color(0.3f, 0.22f, 0.0f));
+  k.stream = MakeMaterial("Particle", "stream", Color::White());
+  k.fog = MakeMaterial("Sprite", "fog", Color::White());
+  k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));
+  k.brush = MakeMaterial("Standard", "brush", Color(0.55f, 0.35f, 0.2f));
+
+  k.circleTexture = CircleTexture(assets);
+  k.circleSprite = AddSprite(assets, "circle", k.circleTexture);
+  k.fogSprite = AddSprite(assets, "fog", k.circleTexture);
+
+  SceneKit* kp = kit.get();
+  k.fireworks.name = "Fireworks";
+  k.fireworks.build = [](GameObject& root) {
+    root.transform()->SetPosition({0.0f, 2.0f, 0.0f});
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->main.looping = false;
+    ps->main.duration = 0.5f;
+    ps->main.startLifetime = 1.2f;
+    ps->main.startSpeed = 3.0f;
+    ps->main.startSize = 0.08f;
+    ps->main.gravityModifier = 0.4f;
+    ps->main.startColor = Color(1.0f, 0.85f, 0.3f);
+    ps->emission.rateOverTime = 0.0f;
+    ps->emission.bursts.push_back({0.0f, 80, 1, 0.01f});
+    ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.1f;
+    root.AddComponent<AutoDestroy>()->lifetime = 2.5f;
+  };
+  k.bonusPipe.name = "BonusPipe";
+  k.bonusPipe.build = [kp](GameObject& root) {
+    Flow* flow = AddPipe(&root, *kp, kp->pipeBonus);
+    flow->SetFlowColor(kp->liquidBonus->color());
+  };
+  k.rewardCoins.name = "RewardCoins";
+  k.rewardCoins.build = [kp](GameObject& root) {
+    root.AddComponent<CoinsStack>();
+    for (int i = 0; i < 6; ++i) {
+      GameObject* coin = Child(&root, "Coin", {0.0f, 0.035f * static_cast<float>(i), 0.0f});
+      AddMesh(coin, kp->coinMesh, kp->coin);
+    }
+  };
+  k.overfillCircle.name = "OverfillCircle";
+  k.overfillCircle.build = [kp](GameObject& root) {
+    root.transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});  // lies flat over the brim
+    auto* sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = kp->circleSprite;
+    root.AddComponent<Overflow>();
+  };
+  k.shineSparkle.name = "ShineSparkle";
+  k.shineSparkle.build = [kp](GameObject& root) {
+    auto* sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = kp->circleSprite;
+    root.AddComponent<AutoDestroy>()->lifetime = 0.5f;
+  };
+  return kit;
+}
+
+void DestroySceneKit(SceneKit* kit) {
+  delete kit;
+}
+
+// The scene in authored order: the persistent managers first (GameManager before the profile,
+// whose enabling asks for it), then the level controller, then everything that subscribes to
+// its events when created.
+void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool testBuild) {
+  auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
+  gm->testBuild = testBuild;
+  gm->vesselsData = &catalogues.vesselsData;
+  for (int k = 0; k < TintoryGame::kBuildTypeCount; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    gm->levelsDataVariants.push_back(&catalogues.levelsDataVariants[i]);
+    gm->bonusObjectsVariants.push_back(&catalogues.bonusObjectsVariants[i]);
+    gm->galleryItemsVariants.push_back(&catalogues.galleryItemsVariants[i]);
+  }
+  gm->levelsData = gm->levelsDataVariants[0];  // in force until the profile picks its variant
+  gm->bonusObjectsData = gm->bonusObjectsVariants[0];
+  gm->galleryItemsData = gm->galleryItemsVariants[0];
+  GameObject::Create("PlayerData")->AddComponent<PlayerData>();
+  GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+  GameObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
+  GameObject::Create("VibrationManager")->AddComponent<VibrationManager>();
+
+  auto* lm = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->transform()->SetPosition({0.0f, 2.4f, -6.0f});
+  cameraObject->transform()->SetEulerAngles({12.0f, 0.0f, 0.0f});
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->fieldOfView = 40.0f;
+  camera->backgroundColor = Color(0.78f, 0.88f, 0.97f);
+  GameObject* lightObject = GameObject::Create("Directional Light");
+  lightObject->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
+  lightObject->AddComponent<engine::Light>();
+
+  GameObject* sceneRoot = GameObject::Create("Scene");
+  lm->sceneParentObject = sceneRoot;
+  GameObject* background = Child(sceneRoot, "Background", {0.0f, 2.0f, 8.0f});
+  AddMesh(background, kit.backgroundMesh, kit.background);
+  lm->backgroundObject = background;
+
+  GameObject* vesselStand = Child(sceneRoot, "VesselStand", {0.0f, -0.15f, 0.0f});
+  AddMesh(vesselStand, kit.standMesh, kit.stand);
+  lm->vesselStand = vesselStand;
+  GameObject* vessel = Child(sceneRoot, "Vessel", {0.0f, 0.0f, 0.0f});
+  vessel->AddComponent<engine::MeshFilter>();
+  vessel->AddComponent<engine::MeshRenderer>();
+  vessel->AddComponent<engine::MeshCollider>();
+  lm->vessel = vessel;
+
+  // The liquid starts as a thin layer so that only the first drop sets its colour.
+  GameObject* liquidObject =
+      Child(sceneRoot, "Liquid", {0.0f, layout::kVesselInnerBottom + 0.01f, 0.0f});
+  liquidObject->transform()->SetLocalScale({0.3f, 0.01f, 0.3f});
+  AddMesh(liquidObject, kit.liquidMesh, kit.liquid);
+  GameObject* shine = Child(liquidObject, "Shine", {0.0f, 1.0f, 0.0f});
+  auto* shineParticles = shine->AddComponent<engine::ParticleSystem>();
+  shineParticles->main.startColor = Color(1.0f, 0.95f, 0.6f);
+  shineParticles->main.startSize = 0.05f;
+  shineParticles->emission.rateOverTime = 20.0f;
+  GameObject* surface = Child(sceneRoot, "LiquidSurface", {0.0f, 0.1f, 0.0f});
+  surface->SetTag("LiquidSurface");
+  auto* surfaceBox = surface->AddComponent<engine::BoxCollider>();
+  surfaceBox->size = {1.8f, 0.02f, 1.8f};
+  auto* follower = surface->AddComponent<LiquidSurfaceFollower>();
+
+  GameObject* objectStand = Child(sceneRoot, "LevelObjectStand", layout::kObjectStand);
+  lm->levelObjectStand = objectStand;
+
+  for (float x : {-3.5f, 3.5f}) {
+    GameObject* fog = Child(sceneRoot, "Fog", {x, 0.4f, 3.0f});
+    fog->transform()->SetLocalScale({4.0f, 2.0f, 1.0f});
+    auto* sprite = fog->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = kit.fogSprite;
+    sprite->color = Color(1, 1, 1, 0.5f);
+    lm->fogObjects.push_back(fog);
+  }
+  GameObject* lineObject = Child(sceneRoot, "FillLine", {0.0f, 3.0f, 0.0f});
+  lineObject->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+  auto* projector = lineObject->AddComponent<engine::Projector>();
+  projector->material = kit.line;
+  projector->orthographic = true;
+  projector->orthographicSize = 1.2f;
+  lm->lineProjector = projector;
+
+  GameObject* leftPipe = Child(sceneRoot, "LeftPipe", {-layout::kPipeX, layout::kPipeY, 0.0f});
+  GameObject* rightPipe = Child(sceneRoot, "RightPipe", {layout::kPipeX, layout::kPipeY, 0.0f});
+  GameObject* centerPipe = Child(sceneRoot, "CenterPipe", {0.0f, layout::kPipeY + 0.25f, 0.15f});
+  GameObject* startPipe = Child(sceneRoot, "StartPipe", {0.0f, layout::kPipeY + 0.1f, -0.2f});
+  lm->leftFlow = AddPipe(leftPipe, kit, kit.pipeLeft);
+  lm->rightFlow = AddPipe(rightPipe, kit, kit.pipeRight);
+  lm->centerFlow = AddPipe(centerPipe, kit, kit.pipeCenter);
+  lm->centerFlow->autoEmitting = true;
+  lm->startFlow = AddPipe(startPipe, kit, kit.pipeStart);
+  lm->startFlow->emitOnStart = true;
+
+  GameObject* coins = Child(sceneRoot, "CoinsStack", {0.0f, 0.0f, -1.0f});
+  coins->AddComponent<CoinsStack>();
+  lm->coinsStack = coins;
+  GameObject* spawn = Child(sceneRoot, "RewardSpawn", layout::kRewardSpawn);
+  lm->rewardSpawnPos = spawn->transform();
+
+  lm->fireworksPrefab = &kit.fireworks;
+  lm->bonusPipePrefab = &kit.bonusPipe;
+  lm->rewardCoinsPrefab = &kit.rewardCoins;
+  lm->shineSparklePrefab = &kit.shineSparkle;
+  lm->leftPipeMaterial = kit.pipeLeft;
+  lm->centerPipeMaterial = kit.pipeCenter;
+  lm->rightPipeMaterial = kit.pipeRight;
+  lm->vesselBonusMaterial = kit.vesselBonus;
+  lm->liquidBonusMaterial = kit.liquidBonus;
+  lm->backgroundBonusMaterial = kit.backgroundBonus;
+  lm->vesselStandBonusMaterial = kit.standBonus;
+  lm->outlineMaterial = kit.outline;
+  lm->transparentMaterial = kit.transparent;
+  lm->fogBonusColor = Color(1.0f, 0.85f, 0.4f, 0.6f);
+  lm->goalBonusColor = kit.liquidBonus->color();
+
+  // Components that subscribe to the level controller when created come after it.
+  auto* liquid = liquidObject->AddComponent<Liquid>();
+  liquid->overfillCirclePrefab = &kit.overfillCircle;
+  liquid->shineParticles = shine;
+  lm->liquid = liquid;
+  follower->liquid = liquid;
+
+  GameObject::Create("UI")->AddComponent<UI::UIManager>();
+  GameObject::Create("MousePainter")->AddComponent<MousePainter>();
+  GameObject* bonus = GameObject::Create("BonusObjects");
+  lm->bonusObjectsController = bonus->AddComponent<BonusObjectsController>();
+  GameObject* brush = GameObject::Create("Brush");
+  brush->transform()->SetPosition({3.0f, 3.0f, 1.0f});
+  AddMesh(brush, kit.brushMesh, kit.brush);
+  lm->brush = brush->AddComponent<Brush>();
+  GameObject* tutorBrush = GameObject::Create("TutorBrush");
+  AddMesh(tutorBrush, kit.brushMesh, kit.brush);
+  lm->tutorBrush = tutorBrush;
+}
+
+}  // namespace TintoryContent

@@ -1,0 +1,194 @@
+// The mixing stage end to end, in the real scene: streams pour real particles into the vessel.
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+#include "game/hud/UIManager.h"
+#include "game/progress/WinPanel.h"
+#include "game/services/AnalyticsManager.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+
+using harness::Game;
+using harness::Profile;
+using TintoryGame::Managers::AnalyticsManager;
+using TintoryGame::Managers::LevelManager;
+
+namespace {
+
+constexpr engine::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kPurple{0.5f, 0, 0.5f, 1};
+
+void MakeRedBlue(LevelData* level) {
+  level->leftFlowColor = kRed;
+  level->rightFlowColor = kBlue;
+  level->targetColor = kPurple;
+  level->addAutoFlow = false;
+  level->addFlowOnStart = false;
+}
+
+int Count(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+TEST(MixingStageTest, PouringTheRightMixAndPressingCompareCompletesMixing) {
+  Game game(Profile(3, 1));
+  MakeRedBlue(game.Level(3, 1));
+  game.Load();
+  LevelManager* lm = game.lm();
+  ASSERT_EQ(lm->levelIndex, 1);
+  std::vector<std::string> misses;
+  lm->MixingMiss.Add([&](const std::string& why) { misses.push_back(why); });
+  int completed = 0;
+  lm->MixingCompleted.Add([&] { ++completed; });
+
+  game.PourBoth(0.2f);
+  lm->CompareColors();
+  EXPECT_EQ(misses, (std::vector<std::string>{"Pour the water up to the line"}));
+
+  game.PourBoth(0.45f);
+  EXPECT_NEAR(lm->CurColor().r, 0.5f, 0.03f);
+  EXPECT_NEAR(lm->CurColor().b, 0.5f, 0.03f);
+  EXPECT_EQ(completed, 0);  // manual comparison: waits for the button
+  lm->CompareColors();
+  EXPECT_EQ(completed, 1);
+  EXPECT_TRUE(lm->MixingComplete());
+  EXPECT_FALSE(lm->leftFlow->Particles()->isPlaying());
+  // Pipes no longer pour once mixing is complete.
+  lm->leftFlow->Emit();
+  EXPECT_FALSE(lm->leftFlow->Particles()->isPlaying());
+}
+
+TEST(MixingStageTest, AWrongColourIsReportedAsSuch) {
+  Game game(Profile(3, 1));
+  MakeRedBlue(game.Level(3, 1));
+  game.Load();
+  std::vector<std::string> misses;
+  game.lm()->MixingMiss.Add([&](const std::string& why) { misses.push_back(why); });
+  game.lm()->leftFlow->Emit();
+  game.RunUntil([&] { return game.lm()->liquid->LiquidLevel() >= 0.4f; }, 30);
+  game.lm()->leftFlow->StopEmitting();
+  game.Seconds(1);
+  game.lm()->CompareColors();
+  EXPECT_EQ(misses, (std::vector<std::string>{"Wrong color"}));
+}
+
+TEST(MixingStageTest, OverfillingFailsAndRestartsTheLevelTwoSecondsLater) {
+  Game game(Profile(3, 1));
+  MakeRedBlue(game.Level(3, 1));
+  game.Load();
+  LevelManager* first = game.lm();
+  int overfilled = 0;
+  first->Overfilled.Add([&] { ++overfilled; });
+  first->leftFlow->Emit();
+  first->rightFlow->Emit();
+  ASSERT_TRUE(game.RunUntil([&] { return first->Overflow(); }, 60));
+  EXPECT_EQ(overfilled, 1);
+  EXPECT_FALSE(first->leftFlow->Particles()->isPlaying());
+  ASSERT_NE(first->liquid->OverfillCircle(), nullptr);
+  engine::Ref<LevelManager> old = first;
+  game.Seconds(1.9);
+  EXPECT_TRUE(old);  // not yet
+  game.Seconds(0.2);
+  EXPECT_FALSE(old);  // restarted through the interstitial path: a new scene
+  ASSERT_NE(game.lm(), nullptr);
+  EXPECT_EQ(game.lm()->levelIndex, 1);
+  EXPECT_FALSE(game.lm()->Overflow());
+  EXPECT_EQ(Count(AnalyticsManager::Instance()->sent, "interstitial_restart_level"), 1);
+}
+
+TEST(MixingStageTest, ABonusLevelOverfillsIntoMixingComplete) {
+  Game game(Profile(3, 8));
+  game.Load();
+  LevelManager* lm = game.lm();
+  ASSERT_TRUE(lm->level->isBonusLevel);
+  EXPECT_EQ(lm->level->targetColor, lm->liquidBonusMaterial->color());
+  EXPECT_NE(lm->leftFlow->transform()->root()->gameObject()->name().find("BonusPipe"),
+            std::string::npos);  // the spawned pipes pour
+  lm->leftFlow->Emit();
+  lm->rightFlow->Emit();
+  ASSERT_TRUE(game.RunUntil([&] { return lm->MixingComplete(); }, 60));
+  EXPECT_FALSE(lm->Overflow());
+  EXPECT_TRUE(lm->liquid->Overfilled());
+  EXPECT_GE(lm->liquid->LiquidLevel(), 1.0f);
+  EXPECT_FLOAT_EQ(lm->bonusTimer, lm->bonusTime);
+}
+
+TEST(MixingStageTest, BuildTypeFourPlaysAFamilyStageByStageAndPaysOnTheLastOnly) {
+  Game game(Profile(4, 2));  // "House" and its two sub-levels at catalogue indices 2..4
+  for (int i = 2; i <= 4; ++i) MakeRedBlue(game.Level(4, i));
+  game.Load();
+  const int startMoney = game.profile()->money;
+  const char* suffixes[] = {"_1", "_2", "_3"};
+  for (int stage = 0; stage < 3; ++stage) {
+    SCOPED_TRACE(stage);
+    LevelManager* lm = game.lm();
+    EXPECT_EQ(lm->levelIndex, 2 + stage);
+    EXPECT_EQ(lm->LevelNumberString(), "3");
+    EXPECT_EQ(lm->SublevelNumberString(), suffixes[stage]);
+    int painted = 0;
+    lm->PaintingCompleted.Add([&] { ++painted; });
+    game.PourBoth(0.45f);
+    lm->CompareColors();
+    EXPECT_EQ(painted, 1);  // no painting stage in this build type
+    EXPECT_TRUE(lm->levelCompleted);
+    EXPECT_EQ(game.profile()->money, startMoney + (stage == 2 ? game.Level(4, 4)->reward : 0));
+    EXPECT_EQ(game.profile()->lastLevel, 2 + stage + 1);
+    if (stage < 2) {
+      TintoryGame::UI::WinPanel::NextLevel();
+      game.Step(2);
+    }
+  }
+  // Restarting the third stage goes back to the family's first.
+  game.lm()->RestartLevel();
+  game.Step(2);
+  EXPECT_EQ(game.lm()->levelIndex, 2);
+  EXPECT_EQ(game.profile()->curLevel, 2);
+  EXPECT_EQ(game.profile()->lastLevel, 5);  // the furthest point stays
+}
+
+TEST(MixingStageTest, PrevSkipAndRestartMoveTheLevelAndReload) {
+  Game game(Profile(3, 5));  // "House", after the single level "Fish"
+  harness::PayingAds ads;
+  engine::Ads::Use(&ads);
+  game.Load();
+  struct Case {
+    const char* what;
+    std::function<void(LevelManager*)> act;
+    int expectCurLevel;
+  };
+  const Case cases[] = {
+      {"previous", [](LevelManager* lm) { lm->PrevLevel(); }, 4},
+      {"restart", [](LevelManager* lm) { lm->RestartLevel(); }, 4},
+      {"skip", [](LevelManager* lm) { lm->SkipLevel(); }, 5},
+      {"skip twice in a frame",
+       [](LevelManager* lm) {
+         lm->SkipLevel();
+         lm->SkipLevel();
+       },
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Ref<LevelManager> before = game.lm();
+    c.act(game.lm());
+    game.Step(2);
+    EXPECT_FALSE(before);
+    EXPECT_EQ(game.profile()->curLevel, c.expectCurLevel);
+    EXPECT_EQ(game.lm()->levelIndex, c.expectCurLevel);
+  }
+  EXPECT_TRUE(game.profile()->levelsCompleted[4]);
+  EXPECT_TRUE(game.profile()->levelsCompleted[5]);
+  EXPECT_FALSE(game.profile()->levelsCompleted[6]);
+  EXPECT_EQ(game.profile()->lastLevel, 6);
+  EXPECT_EQ(ads.rewardedShown, 2);
+  EXPECT_EQ(game.profile()->skipsCount, 3);  // a test build does not count skips
+}
+
+TEST(MixingStageTest, PrevLevelFromTheFirstGoesToTheLastOfTheCatalogue) {
+  Game game(Profile(3, 0));
+  game.Load();
+  game.lm()->PrevLevel();
+  game.Step(2);
+  EXPECT_EQ(game.profile()->curLevel, game.catalogues().levelsDataVariants[2].levels.Count() - 1);
+}
+
+}  // namespace
