@@ -21,8 +21,11 @@ struct Texture {
   int width = 0;
   int height = 0;
   std::vector<Color> pixels;  // row-major, row 0 at the bottom
+  uint64_t revision = 0;      // bumped by every change, so a GPU copy is uploaded once per change
 
   Color GetPixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  void SetPixel(int x, int y, Color c) { pixels[static_cast<size_t>(y) * width + x] = c; }
+  void Touch() { ++revision; }  // after writing pixels directly
 };
 
 // A 2D image: a texture (or part of one) shown in the overlay or by a sprite renderer.
