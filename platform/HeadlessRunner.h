@@ -11,7 +11,9 @@ namespace engine {
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(World& world, float frameTime = 1.0f / 60.0f)
-      : world_(world), frameTime_(frameTime) {}
+      : world_(world), frameTime_(frameTime) {
+    world_.synchronousWorkers = true;  // repeatable: worker results arrive on the next frame
+  }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world_.Frame(frameTime_);

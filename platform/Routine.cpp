@@ -29,8 +29,8 @@ void Routine::promise_type::unhandled_exception() {
     what = text.c_str();
   } catch (...) {
   }
-  std::string owner = state && state->owner ? state->owner->TypeName() : std::string("?");
-  Log::Error("A timed routine of ", owner, " failed and was stopped: ", what);
+  Log::Error("A timed routine of ", state ? state->ownerName : std::string("?"),
+             " failed and was stopped: ", what);
   if (state) state->stopRequested = true;
 }
 
@@ -75,11 +75,15 @@ void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) const noexcept {
 
 void WaitAwaiter::await_suspend(Routine::Handle h) const {
   RoutineState* s = h.promise().state;
+  if (kind == WaitKind::Worker || kind == WaitKind::MainThread) {
+    s->wait = kind;  // may run on a worker: touch nothing of the world's
+    return;
+  }
   World& w = World::Current();
   const TimeState& t = w.time();
   s->wait = kind;
   s->waitFrame = t.frameCount;
-  s->waitStamp = w.currentStamp();
+  s->waitStamp = w.currentStamp();  // on a worker only Worker/MainThread are awaited
   s->waitPredicate = until;
   if (kind == WaitKind::Seconds) s->waitUntil = t.time + seconds;
   if (kind == WaitKind::Realtime) s->waitUntil = t.realtimeSinceStartup + seconds;

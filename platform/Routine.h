@@ -13,10 +13,12 @@
 // object) or destroyed, and when its scene unloads.
 #pragma once
 
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Ref.h"
 
@@ -25,7 +27,18 @@ namespace engine {
 class Component;
 struct RoutineState;
 
-enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, FixedUpdate, Other, Until };
+enum class WaitKind {
+  None,
+  NextFrame,
+  Seconds,
+  Realtime,
+  EndOfFrame,
+  FixedUpdate,
+  Other,
+  Until,
+  Worker,      // the next step runs on a worker thread
+  MainThread,  // back from a worker: the next step runs on the main thread
+};
 
 class Routine {
  public:
@@ -129,6 +142,16 @@ struct WaitUntil {  // checked once per frame, after the every-frame steps
   std::function<bool()> predicate;
   WaitAwaiter operator co_await() const { return {WaitKind::Until, 0.0, predicate}; }
 };
+// Thread hops: the steps after SwitchToWorker run on one of the world's worker threads, until
+// SwitchToMainThread brings the routine back (with the frame's other routines, after Update).
+// Work on a worker touches only data the routine owns; stopping the routine (or destroying its
+// owner) while a step is on a worker waits for that step to come back before the routine ends.
+struct SwitchToWorker {
+  WaitAwaiter operator co_await() const { return {WaitKind::Worker, 0.0, {}}; }
+};
+struct SwitchToMainThread {
+  WaitAwaiter operator co_await() const { return {WaitKind::MainThread, 0.0, {}}; }
+};
 
 // Engine-internal bookkeeping of one started routine.
 struct RoutineState {
@@ -141,9 +164,11 @@ struct RoutineState {
   int64_t waitStamp = 0;
   std::weak_ptr<RoutineState> waitOther;
   std::function<bool()> waitPredicate;
+  std::string ownerName;  // for log lines written from a worker
   bool running = false;
-  bool done = false;
-  bool stopRequested = false;
+  std::atomic<bool> onWorker{false};
+  std::atomic<bool> done{false};
+  std::atomic<bool> stopRequested{false};
 };
 
 }  // namespace engine

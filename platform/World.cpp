@@ -19,6 +19,8 @@ World::World() {
 
 World::~World() {
   quitting_ = true;
+  if (workers_) workers_->Stop();  // no routine step may still run on a worker below
+  for (auto& st : routines_) st->onWorker = false;
   UnloadScene(true);
   for (auto& s : routines_) {
     if (s->root) s->root.destroy();
@@ -61,7 +63,8 @@ void World::Frame(float unscaledDeltaTime) {
   input_.BeginFrame();           // 3
   RunUpdates(&World::DoUpdate);  // 4
   FlushDestroys();
-  ResumeWaiting(WaitKind::NextFrame);  // 5
+  CollectFromWorkers();  // 5
+  ResumeWaiting(WaitKind::NextFrame);
   RunInvokes();
   FlushDestroys();
   RunUpdates(&World::DoLateUpdate);  // 6
@@ -174,6 +177,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
   state->root.promise().state = state.get();
   state->leaf = state->root;
   state->owner = owner;
+  state->ownerName = owner->TypeName();
   routines_.push_back(state);
   ResumeRoutine(state);
   return RoutineHandle(state);
@@ -186,11 +190,52 @@ void World::ResumeRoutine(const std::shared_ptr<RoutineState>& state) {
   state->waitOther.reset();
   state->leaf.resume();
   state->running = false;
-  if (state->done || state->stopRequested) FinishRoutine(*state);
+  if (state->done || state->stopRequested)
+    FinishRoutine(*state);
+  else if (state->wait == WaitKind::Worker)
+    SendToWorker(state);
+}
+
+void World::SendToWorker(const std::shared_ptr<RoutineState>& state) {
+  if (!workers_) workers_ = std::make_unique<WorkerPool>(2);
+  state->onWorker = true;
+  {
+    std::lock_guard lock(backFromWorkersMutex_);
+    ++onWorkers_;
+  }
+  workers_->Post([this, state] {
+    // Steps run here until the routine asks for the main thread again, or ends.
+    while (!state->done && !state->stopRequested && state->wait == WaitKind::Worker) {
+      state->wait = WaitKind::None;
+      state->leaf.resume();
+    }
+    {
+      std::lock_guard lock(backFromWorkersMutex_);
+      backFromWorkers_.push_back(state);
+      --onWorkers_;
+    }
+    workerReturned_.notify_all();
+  });
+}
+
+void World::CollectFromWorkers() {
+  std::vector<std::shared_ptr<RoutineState>> back;
+  {
+    std::unique_lock lock(backFromWorkersMutex_);
+    if (synchronousWorkers) workerReturned_.wait(lock, [this] { return onWorkers_ == 0; });
+    back.swap(backFromWorkers_);
+  }
+  for (const std::shared_ptr<RoutineState>& s : back) {
+    s->onWorker = false;
+    if (s->done || s->stopRequested || !s->owner)
+      FinishRoutine(*s);
+    else if (s->wait == WaitKind::MainThread)
+      ResumeRoutine(s);
+  }
 }
 
 void World::FinishRoutine(RoutineState& state) {
-  if (state.running) {  // stopping itself: it ends at its next wait
+  if (state.running || state.onWorker) {  // it ends when it next comes back to us
     state.stopRequested = true;
     return;
   }
@@ -225,7 +270,7 @@ void World::ResumeWaiting(WaitKind stage) {
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<RoutineState> s = routines_[i];
-    if (s->done || s->running) continue;
+    if (s->done || s->running || s->onWorker) continue;
     if (!s->owner) {  // its component is gone
       FinishRoutine(*s);
       continue;
@@ -258,6 +303,8 @@ void World::ResumeWaiting(WaitKind stage) {
         break;
       }
       case WaitKind::None:
+      case WaitKind::Worker:
+      case WaitKind::MainThread:
         break;
     }
     if (ready && !s->done) ResumeRoutine(s);
@@ -266,7 +313,7 @@ void World::ResumeWaiting(WaitKind stage) {
 }
 
 void World::CompactRoutines() {
-  std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->done; });
+  std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) { return s->done.load(); });
 }
 
 // ------------------------------------------------------------------ delayed calls

@@ -33,6 +33,7 @@
 #include "platform/Input.h"
 #include "platform/Object.h"
 #include "platform/Time.h"
+#include "platform/WorkerPool.h"
 
 namespace engine {
 
@@ -81,6 +82,10 @@ class World {
   void Quit();  // OnApplicationQuit everywhere, then everything is destroyed
   void SetPaused(bool paused);
   bool quitRequested = false;
+  // Headless runs wait at the frame's collection point for every step sent to a worker, so a
+  // result always arrives on the next frame and runs repeat exactly; the windowed game never
+  // waits.
+  bool synchronousWorkers = false;
 
   // Objects (the free functions in Object.h forward here).
   GameObject* CreateObject(std::string name, bool ui);
@@ -143,6 +148,8 @@ class World {
   void DestroyObjectNow(GameObject* object);
   void DestroyComponentNow(Component* component);
   void ResumeRoutine(const std::shared_ptr<RoutineState>& state);
+  void SendToWorker(const std::shared_ptr<RoutineState>& state);
+  void CollectFromWorkers();
   void FinishRoutine(RoutineState& state);
   void CompactRoutines();
   void RebuildLiveList();
@@ -175,6 +182,11 @@ class World {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;  // destroyed caller can return
 
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::mutex backFromWorkersMutex_;
+  std::vector<std::shared_ptr<RoutineState>> backFromWorkers_;
+  std::condition_variable workerReturned_;
+  int onWorkers_ = 0;                    // guarded by backFromWorkersMutex_
+  std::unique_ptr<WorkerPool> workers_;  // last to go: joined before the frames are freed
   std::vector<PendingInvoke> invokes_;
   int64_t stamp_ = 0;  // advances at every resume stage; orders waits within a frame
   int64_t fixedStepCount_ = 0;
