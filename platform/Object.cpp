@@ -39,7 +39,9 @@ glm::vec3 QuaternionToEuler(glm::quat q) {
   glm::vec3 e = glm::degrees(glm::vec3(x, y, z));
   for (int i = 0; i < 3; ++i) {
     if (e[i] < 0.0f) e[i] += 360.0f;
-    if (e[i] >= 360.0f) e[i] -= 360.0f;
+    // Rounding noise around 0 would otherwise read back as 359.9999 and keep turning routines
+    // that compare against 0 from ever arriving.
+    if (e[i] >= 360.0f - 1e-4f) e[i] = 0.0f;
   }
   return e;
 }

@@ -80,7 +80,7 @@ void World::Frame(float unscaledDeltaTime) {
     name.swap(pendingScene_);
     PerformSceneLoad(name);
   }
-  RebuildLiveList();
+  CompactObjects();
   graveyard_.clear();
   componentGraveyard_.clear();
 }
@@ -389,14 +389,26 @@ const std::vector<GameObject*>& World::objects() {
   return liveObjects_;
 }
 
+// The live list is a filtered view; objects_ itself only shrinks in CompactObjects, at points
+// where no pass over it can be running (a finder called from an Update must not pull objects
+// out from under the loop that called it).
 void World::RebuildLiveList() {
-  if (!liveDirty_) return;
-  for (auto& go : objects_)
-    if (!go->IsAlive()) graveyard_.push_back(std::move(go));
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return !go; });
   liveObjects_.clear();
-  for (auto& go : objects_) liveObjects_.push_back(go.get());
+  for (auto& go : objects_)
+    if (go->IsAlive()) liveObjects_.push_back(go.get());
   liveDirty_ = false;
+}
+
+void World::CompactObjects() {
+  bool any = false;
+  for (auto& go : objects_) {
+    if (!go->IsAlive()) {
+      graveyard_.push_back(std::move(go));
+      any = true;
+    }
+  }
+  if (any) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return !go; });
+  RebuildLiveList();
 }
 
 void World::Destroy(Object* target, float delay) {
@@ -638,7 +650,7 @@ void World::LoadSceneNow(const std::string& name) {
   }
   pendingScene_.clear();
   PerformSceneLoad(name);
-  RebuildLiveList();
+  CompactObjects();
   graveyard_.clear();
   componentGraveyard_.clear();
 }
@@ -660,7 +672,7 @@ void World::UnloadScene(bool includePersistent) {
       if (go->IsAlive() && !go->transform_->parent_) DestroyObjectNow(go.get());
   }
   std::erase_if(startQueue_, [](const Ref<Component>& c) { return !c; });
-  RebuildLiveList();
+  CompactObjects();
 }
 
 void World::PerformSceneLoad(const std::string& name) {

@@ -153,6 +153,7 @@ class World {
   void FinishRoutine(RoutineState& state);
   void CompactRoutines();
   void RebuildLiveList();
+  void CompactObjects();
   void ForEachComponent(const std::function<void(Component*)>& fn);
 
   void DoUpdate(Component* c) { c->Update(); }

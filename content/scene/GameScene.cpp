@@ -4,6 +4,8 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
+#include "content/scene/PaintingStage.h"
+#include "content/scene/SurfaceEffects.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
 #include "game/hud/UIManager.h"
@@ -44,7 +46,7 @@ namespace layout {
 constexpr float kVesselInnerBottom = 0.06f;
 constexpr float kPipeY = 2.7f;
 constexpr float kPipeX = 0.42f;
-constexpr glm::vec3 kObjectStand{0.0f, 1.1f, 2.5f};
+constexpr glm::vec3 kObjectStand{0.0f, 1.5f, 3.2f};  // behind and above the vessel's mouth
 constexpr glm::vec3 kRewardSpawn{0.0f, 1.6f, 0.0f};
 }  // namespace layout
 
@@ -312,6 +314,9 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   projector->material = kit.line;
   projector->orthographic = true;
   projector->orthographicSize = 1.2f;
+  // The ring is drawn at the far plane: where the liquid's top stands once it is high enough
+  // to finish mixing (a third of its full height scale of 0.6 above its start).
+  projector->farClipPlane = 3.0f - (layout::kVesselInnerBottom + 0.01f + 0.33f * 0.6f);
   lm->lineProjector = projector;
 
   GameObject* leftPipe = Child(sceneRoot, "LeftPipe", {-layout::kPipeX, layout::kPipeY, 0.0f});
@@ -365,6 +370,9 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   GameObject* tutorBrush = GameObject::Create("TutorBrush");
   AddMesh(tutorBrush, kit.brushMesh, kit.brush);
   lm->tutorBrush = tutorBrush;
+
+  AddSurfaceEffects(*lm);
+  AddPaintingStage(*lm);
 }
 
 }  // namespace TintoryContent

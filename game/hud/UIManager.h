@@ -15,6 +15,8 @@ class UIManager : public engine::Component {
   void ShowOkTuotorWithBackground() { ++okHintsShown; }
   void OnMoneyValueChanged() { ++moneyUpdates; }
   void ShowGalleryPanel(int itemIndex) { lastGalleryShown = itemIndex; }
+  void CloseTransparentPaintingTutorPanel() { tutorPanelOpen = false; }
+  bool tutorPanelOpen = true;
 
   int okHintsShown = 0;
   int moneyUpdates = 0;

@@ -13,6 +13,7 @@ class AnalyticsManager : public GenericSingletonClass<AnalyticsManager> {
  public:
   void OnLevelCompleted();                       // a painting (or a bonus level's time) is done
   void SendEvent(const std::string& eventName);  // a design event
+  void OnBonusObjectPainted(int objectIndex);    // one object of a bonus level is done
   std::vector<std::string> sent;                 // names reported this run, in order
 };
 

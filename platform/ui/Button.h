@@ -1,23 +1,29 @@
-// Button: a clickable overlay element. The UI event system calls Click when a press is released
-// over it; game code subscribes to onClick.
+// Button: a clickable overlay element. A click is a pointer that went down on the button and is
+// released over it; the UI event system then calls Click, and game code subscribes to onClick.
 #pragma once
 
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 
 namespace engine::ui {
 
-class Button : public Component {
+class Button : public Selectable {
  public:
   Event<> onClick;
-  bool interactable = true;
+
+  // The button's image (its target graphic when that is an image).
+  Image* image() const { return dynamic_cast<Image*>(target()); }
 
   // Raises onClick unless the button is inactive, disabled or not interactable; true if raised.
   bool Click() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!IsInteractable()) return false;
     onClick.Invoke();
     return true;
   }
+
+  void OnPointerClick(PointerEventData&) override { Click(); }
 };
 
 }  // namespace engine::ui

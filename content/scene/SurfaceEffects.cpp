@@ -1,0 +1,199 @@
+#include "content/scene/SurfaceEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/scene/ContentComponents.h"
+#include "game/core/LevelManager.h"
+#include "game/mixing/Flow.h"
+#include "game/mixing/Liquid.h"
+#include "game/mixing/Overflow.h"
+#include "game/mixing/Ripple.h"
+#include "game/mixing/RotatingObject.h"
+#include "game/mixing/Wobble.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/animation/Animation.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleSystemRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace TintoryContent {
+
+using engine::Color;
+using engine::GameObject;
+using TintoryGame::Managers::LevelManager;
+
+namespace {
+
+constexpr float kRippleSeconds = 0.8f;
+constexpr float kCirclePopSeconds = 0.3f;
+constexpr glm::vec3 kFlat{90.0f, 0.0f, 0.0f};  // a sprite's x-y plane laid on the surface
+
+// A soft ring, for ripples.
+const engine::Sprite* RingSprite(engine::AssetStore& assets) {
+  if (const auto* s = assets.Find<engine::Sprite>("ripple_ring")) return s;
+  auto tex = std::make_unique<engine::Texture>();
+  tex->name = "ripple_ring";
+  tex->width = tex->height = 64;
+  tex->pixels.resize(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp(1.0f - std::fabs(r - 0.8f) / 0.15f, 0.0f, 1.0f);
+      tex->pixels[static_cast<size_t>(y * 64 + x)] = Color(1, 1, 1, a * a);
+    }
+  const engine::Texture* t = assets.Add(std::move(tex));
+  auto sprite = std::make_unique<engine::Sprite>();
+  sprite->name = "ripple_ring";
+  sprite->texture = t;
+  return assets.Add(std::move(sprite));
+}
+
+std::shared_ptr<const engine::AnimationClip> ScaleClip(const char* name, float length, float from,
+                                                       float to) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = length;
+  engine::TransformTrack track;
+  track.localScale.keys = {{0.0f, glm::vec3(from)}, {length, glm::vec3(to)}};
+  clip->tracks.push_back(std::move(track));
+  return clip;
+}
+
+const engine::Template* RippleTemplate(engine::AssetStore& assets) {
+  if (const auto* t = assets.Find<engine::Template>("Ripple")) return t;
+  const engine::Sprite* ring = RingSprite(assets);
+  auto clip = ScaleClip("RippleSpread", kRippleSeconds, 0.1f, 0.45f);
+  auto t = std::make_unique<engine::Template>();
+  t->name = "Ripple";
+  t->build = [ring, clip](GameObject& root) {
+    root.transform()->SetEulerAngles(kFlat);
+    root.transform()->SetLocalScale(glm::vec3(0.1f));
+    auto* sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = ring;
+    sprite->color = Color(1, 1, 1, 0.75f);
+    sprite->sortingOrder = 1;
+    root.AddComponent<engine::Animation>()->AddClip(clip);
+    root.AddComponent<TintoryGame::Ripple>();
+  };
+  return assets.Add(std::move(t));
+}
+
+// A short spray over the brim; Overflow colours it like the liquid.
+const engine::Template* OverflowParticlesTemplate(engine::AssetStore& assets) {
+  if (const auto* t = assets.Find<engine::Template>("OverflowParticles")) return t;
+  auto material = std::make_shared<engine::Material>("Particle", "overflow_spill");
+  material->SetColor(Color::White());
+  auto t = std::make_unique<engine::Template>();
+  t->name = "OverflowParticles";
+  t->build = [material](GameObject& root) {
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->main.looping = false;
+    ps->main.duration = 0.4f;
+    ps->main.startLifetime = 1.0f;
+    ps->main.startSpeed = 1.2f;
+    ps->main.startSize = 0.06f;
+    ps->main.gravityModifier = 0.8f;
+    ps->main.maxParticles = 60;
+    ps->emission.rateOverTime = 0.0f;
+    ps->emission.bursts.push_back({0.0f, 40, 1, 0.01f});
+    ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.25f;
+    root.AddComponent<engine::ParticleSystemRenderer>()->SetSharedMaterial(material);
+    root.AddComponent<AutoDestroy>()->lifetime = 1.6f;
+  };
+  return assets.Add(std::move(t));
+}
+
+// `base` with `extra` run on every copy after it; made once per world under `name`.
+const engine::Template* Extended(engine::AssetStore& assets, const std::string& name,
+                                 const engine::Template* base,
+                                 std::function<void(GameObject&)> extra) {
+  if (const auto* t = assets.Find<engine::Template>(name)) return t;
+  auto t = std::make_unique<engine::Template>();
+  t->name = name;
+  t->ui = base->ui;
+  t->build = [base, extra = std::move(extra)](GameObject& root) {
+    base->build(root);
+    extra(root);
+  };
+  return assets.Add(std::move(t));
+}
+
+void AddStreamRipples(TintoryGame::Flow* flow, const engine::Template* ripple) {
+  if (flow) flow->gameObject()->AddComponent<StreamRipples>()->ripplePrefab = ripple;
+}
+
+}  // namespace
+
+void StreamRipples::OnParticleCollision(GameObject* other) {
+  if (!ripplePrefab || !other->CompareTag("LiquidSurface")) return;
+  const double now = engine::Time::time();
+  if (now < nextRipple_) return;
+  LevelManager* lm = LevelManager::Instance();
+  TintoryGame::Liquid* liquid = lm ? lm->liquid : nullptr;
+  auto* emitter = GetComponent<engine::ParticleSystem>();
+  if (!liquid || !emitter || !liquid->ParticlesCount()) return;  // nothing to ring yet
+  if (emitter->GetCollisionEvents(other, events_) == 0) return;
+
+  engine::Transform* l = liquid->transform();
+  const glm::vec3 centre = l->position();
+  const float radius = liquidRadius * l->lossyScale().x;
+  for (const engine::ParticleCollisionEvent& e : events_) {
+    const glm::vec3 p = e.intersection;
+    if (std::hypot(p.x - centre.x, p.z - centre.z) > radius) continue;
+    // On the surface object, which follows the liquid's top as it rises.
+    engine::Transform* surface = other->transform();
+    GameObject* ripple =
+        engine::Instantiate(*ripplePrefab, {p.x, surface->position().y + lift, p.z},
+                            engine::QuaternionEuler(kFlat), surface);
+    if (!ripple) return;
+    if (auto* r = ripple->GetComponent<TintoryGame::Ripple>()) r->SetLiquid(liquid);
+    nextRipple_ = now + interval;
+    return;
+  }
+}
+
+void AddSurfaceEffects(LevelManager& lm) {
+  engine::AssetStore& assets = engine::World::Current().assets();
+  const engine::Template* ripple = RippleTemplate(assets);
+
+  if (TintoryGame::Liquid* liquid = lm.liquid) {
+    liquid->gameObject()->AddComponent<TintoryGame::Wobble>();
+    // The overfill circle pops up, then spills in the liquid's colour.
+    if (const engine::Template* circle = liquid->overfillCirclePrefab) {
+      const engine::Template* particles = OverflowParticlesTemplate(assets);
+      auto pop = ScaleClip("OverfillPop", kCirclePopSeconds, 0.3f, 1.0f);
+      liquid->overfillCirclePrefab =
+          Extended(assets, circle->name + "Spill", circle, [particles, pop](GameObject& root) {
+            root.AddComponent<engine::Animation>()->AddClip(pop);
+            if (auto* overflow = root.GetComponent<TintoryGame::Overflow>())
+              overflow->overflowParticlesPrefab = particles;
+          });
+    }
+  }
+
+  for (TintoryGame::Flow* flow : {lm.leftFlow, lm.rightFlow, lm.centerFlow, lm.startFlow})
+    AddStreamRipples(flow, ripple);
+  // Bonus levels pour from spawned pipes; their streams ring the surface too.
+  if (const engine::Template* pipe = lm.bonusPipePrefab)
+    lm.bonusPipePrefab = Extended(assets, pipe->name + "Ripples", pipe, [ripple](GameObject& root) {
+      AddStreamRipples(root.GetComponentInChildren<TintoryGame::Flow>(true), ripple);
+    });
+
+  // The painting stage switches the stand's spin on in levels whose object turns.
+  if (GameObject* stand = lm.levelObjectStand) {
+    auto* spin = stand->AddComponent<TintoryGame::RotatingObject>();
+    spin->angularVelocity = {0.0f, 0.8f, 0.0f};  // 40 degrees a second at 50 steps
+    spin->active = false;
+  }
+}
+
+}  // namespace TintoryContent

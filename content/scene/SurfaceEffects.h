@@ -1,0 +1,38 @@
+// The liquid-surface effects of the game scene: the liquid sloshes, every stream rings the
+// surface where its drops land, an overfilled vessel spills, and the object stand can turn.
+#pragma once
+
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Object.h"
+#include "platform/particles/ParticleCollisionEvent.h"
+
+namespace TintoryGame::Managers {
+class LevelManager;
+}  // namespace TintoryGame::Managers
+
+namespace TintoryContent {
+
+// Beside a stream's emitter: sends a ripple where its drops meet the liquid surface, at most one
+// every `interval` seconds, and only where the liquid is (not on the empty bottom around it).
+class StreamRipples : public engine::Component {
+ public:
+  const engine::Template* ripplePrefab = nullptr;
+  float interval = 0.1f;      // game seconds between two ripples of this stream
+  float liquidRadius = 0.5f;  // of the liquid mesh at scale 1
+  float lift = 0.004f;        // above the liquid's top, so the ring is not hidden in it
+
+ protected:
+  void OnParticleCollision(engine::GameObject* other) override;
+
+ private:
+  std::vector<engine::ParticleCollisionEvent> events_;
+  double nextRipple_ = 0.0;
+};
+
+// Adds the effects to an assembled scene, using the level controller's liquid, streams,
+// templates and object stand. Its templates are made once per world, in its asset store.
+void AddSurfaceEffects(TintoryGame::Managers::LevelManager& lm);
+
+}  // namespace TintoryContent

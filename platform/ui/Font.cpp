@@ -1,0 +1,205 @@
+#include "platform/ui/Font.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Log.h"
+
+// Compiled into this file only, with internal linkage, so it can never clash with another copy.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace engine::ui {
+
+namespace {
+
+// Glyphs are rasterised once at this em size; the distance field scales to any drawn size.
+constexpr float kEmTexels = 40.0f;
+constexpr int kPadding = 5;  // texels of distance field around each glyph outline
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistanceScale = static_cast<float>(kOnEdge) / kPadding;
+constexpr int kAtlasWidth = 512;
+constexpr int kAtlasStartHeight = 256;
+constexpr int kAtlasMaxHeight = 4096;
+constexpr uint32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+struct Font::Impl {
+  stbtt_fontinfo info;
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+std::string Font::FindSystemFont(const std::string& pattern) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  std::string file;
+  if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+    // Outline fonts only: bitmap faces cannot be turned into distance fields.
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+      FcChar8* path = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+        file = reinterpret_cast<const char*>(path);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  FcConfigDestroy(config);
+  return file;
+}
+
+std::unique_ptr<Font> Font::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Font: cannot open '", path, "'");
+    return nullptr;
+  }
+  std::unique_ptr<Font> font(new Font());
+  font->path_ = path;
+  font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->data_.data(), offset)) {
+    Log::Error("Font: '", path, "' is not a TrueType font this engine can read");
+    return nullptr;
+  }
+  stbtt_fontinfo& info = font->impl_->info;
+  font->bitmapScale_ = stbtt_ScaleForMappingEmToPixels(&info, kEmTexels);
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+  const float toEm = font->bitmapScale_ / kEmTexels;
+  font->ascent_ = ascent * toEm;
+  font->descent_ = descent * toEm;
+  font->lineGap_ = lineGap * toEm;
+
+  Texture& atlas = font->atlas_;
+  atlas.name = "UIFontAtlas";
+  atlas.width = kAtlasWidth;
+  atlas.height = kAtlasStartHeight;
+  atlas.pixels.assign(static_cast<size_t>(atlas.width) * atlas.height, Color(1, 1, 1, 0));
+  for (uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
+  return font;
+}
+
+Font* Font::Default() {
+  static std::unique_ptr<Font> font = [] {
+    const std::string path = FindSystemFont("sans-serif");
+    if (path.empty()) {
+      Log::Error("Font: fontconfig found no sans-serif font; overlay text will not be drawn");
+      return std::unique_ptr<Font>();
+    }
+    return Load(path);
+  }();
+  return font.get();
+}
+
+bool Font::Place(int w, int h, glm::ivec2& at) {
+  if (w + 2 > atlas_.width) return false;
+  if (cursor_.x + w + 1 > atlas_.width) {  // next shelf
+    cursor_ = {1, cursor_.y + shelfHeight_ + 1};
+    shelfHeight_ = 0;
+  }
+  while (cursor_.y + h + 1 > atlas_.height) {
+    if (atlas_.height * 2 > kAtlasMaxHeight) return false;
+    // Rows are added at the top; glyphs already placed keep their texels.
+    atlas_.height *= 2;
+    atlas_.pixels.resize(static_cast<size_t>(atlas_.width) * atlas_.height, Color(1, 1, 1, 0));
+  }
+  at = cursor_;
+  cursor_.x += w + 1;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  return true;
+}
+
+const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
+  if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
+  stbtt_fontinfo& info = impl_->info;
+  Glyph g;
+  g.index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+  int advance = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&info, g.index, &advance, &lsb);
+  const float toEm = bitmapScale_ / kEmTexels;
+  g.advance = advance * toEm;
+
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = stbtt_GetGlyphSDF(&info, bitmapScale_, g.index, kPadding, kOnEdge,
+                                         kDistanceScale, &w, &h, &xoff, &yoff);
+  if (sdf && w > 0 && h > 0) {
+    glm::ivec2 at;
+    if (Place(w, h, at)) {
+      // The bitmap's first row is its top; the atlas keeps row 0 at the bottom.
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          atlas_.SetPixel(at.x + x, at.y + (h - 1 - y),
+                          Color(1, 1, 1, sdf[static_cast<size_t>(y) * w + x] / 255.0f));
+      atlas_.Touch();
+      g.texel0 = at;
+      g.texel1 = at + glm::ivec2(w, h);
+      // yoff is the bitmap top's offset below the baseline, y down.
+      g.min = glm::vec2(static_cast<float>(xoff), static_cast<float>(-(yoff + h))) / kEmTexels;
+      g.max = glm::vec2(static_cast<float>(xoff + w), static_cast<float>(-yoff)) / kEmTexels;
+      g.visible = true;
+    } else {
+      Log::Error("Font: atlas full, U+", std::hex, codepoint, std::dec, " is drawn blank");
+    }
+  }
+  if (sdf) stbtt_FreeSDF(sdf, nullptr);
+  return glyphs_.emplace(codepoint, g).first->second;
+}
+
+float Font::Kerning(const Glyph& left, const Glyph& right) const {
+  return stbtt_GetGlyphKernAdvance(&impl_->info, left.index, right.index) * bitmapScale_ /
+         kEmTexels;
+}
+
+float Font::MeasureLine(std::string_view utf8) {
+  float width = 0.0f;
+  const Glyph* prev = nullptr;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const uint32_t cp = NextCodepoint(utf8, pos);
+    if (cp == '\n') break;
+    const Glyph& g = GetGlyph(cp);
+    if (prev) width += Kerning(*prev, g);
+    width += g.advance;
+    prev = &g;
+  }
+  return width;
+}
+
+uint32_t Font::NextCodepoint(std::string_view s, size_t& pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b0 = byte(pos++);
+  if (b0 < 0x80) return b0;
+  int extra = 0;
+  uint32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    return kReplacement;
+  }
+  for (int i = 0; i < extra; ++i) {
+    if (pos >= s.size() || (byte(pos) & 0xC0) != 0x80) return kReplacement;
+    cp = (cp << 6) | (byte(pos++) & 0x3F);
+  }
+  static constexpr uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  return cp;
+}
+
+}  // namespace engine::ui

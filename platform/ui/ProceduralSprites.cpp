@@ -1,0 +1,73 @@
+#include "platform/ui/ProceduralSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "platform/Log.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Fills a new texture from a signed distance (negative inside, in pixels) at texel centres.
+const Sprite* Make(AssetStore& store, const std::string& name, int width, int height,
+                   float softness, const std::function<float(float x, float y)>& distance) {
+  if (const Sprite* existing = store.Find<Sprite>(name)) return existing;
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    Log::Error("ProceduralSprites: '", name, "' has an invalid size ", width, "x", height);
+    return nullptr;
+  }
+  auto texture = std::make_unique<Texture>();
+  texture->name = name;
+  texture->width = width;
+  texture->height = height;
+  texture->pixels.resize(static_cast<size_t>(width) * height);
+  const float soft = std::max(softness, 1e-3f);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float d = distance(x + 0.5f, y + 0.5f);
+      // Fully clear on the outline itself, so a shape touching the border never shows a seam.
+      const float coverage = std::clamp(-d / soft, 0.0f, 1.0f);
+      texture->SetPixel(x, y, Color(1, 1, 1, coverage));
+    }
+  texture->Touch();
+  auto sprite = std::make_unique<Sprite>();
+  sprite->name = name;
+  sprite->texture = store.Add(std::move(texture));
+  return store.Add(std::move(sprite));
+}
+
+}  // namespace
+
+const Sprite* ProceduralSprites::RoundedRect(AssetStore& store, const std::string& name, int width,
+                                             int height, float radius, float softness) {
+  const float hw = 0.5f * width, hh = 0.5f * height;
+  const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+  return Make(store, name, width, height, softness, [=](float x, float y) {
+    // Distance to a box shrunk by the radius, minus the radius.
+    const float qx = std::abs(x - hw) - (hw - r);
+    const float qy = std::abs(y - hh) - (hh - r);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - r;
+  });
+}
+
+const Sprite* ProceduralSprites::Circle(AssetStore& store, const std::string& name, int diameter,
+                                        float softness) {
+  const float c = 0.5f * diameter;
+  return Make(store, name, diameter, diameter, softness,
+              [=](float x, float y) { return std::hypot(x - c, y - c) - c; });
+}
+
+const Sprite* ProceduralSprites::Ring(AssetStore& store, const std::string& name, int diameter,
+                                      float thickness, float softness) {
+  const float c = 0.5f * diameter;
+  const float half = 0.5f * std::clamp(thickness, 0.0f, c);
+  return Make(store, name, diameter, diameter, softness, [=](float x, float y) {
+    return std::abs(std::hypot(x - c, y - c) - (c - half)) - half;
+  });
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,128 @@
+// The liquid-surface effects in the real scene: ripples where the streams land, the spill of an
+// overfilled vessel, the slosh under a stopped clock and the object stand's spin.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GameHarness.h"
+#include "content/scene/SurfaceEffects.h"
+#include "game/mixing/Ripple.h"
+#include "game/mixing/RotatingObject.h"
+#include "game/mixing/Wobble.h"
+#include "platform/Time.h"
+#include "platform/animation/Animation.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+using harness::Game;
+using harness::Profile;
+using TintoryGame::Ripple;
+
+namespace {
+
+constexpr engine::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+
+void OnlyThePlayersPipes(LevelData* level) {
+  level->leftFlowColor = kRed;
+  level->rightFlowColor = kBlue;
+  level->addAutoFlow = false;
+  level->addFlowOnStart = false;
+}
+
+engine::Material& LiquidMaterial(Game& game) {
+  return *game.lm()->liquid->GetComponent<engine::MeshRenderer>()->material();
+}
+
+TEST(SurfaceEffectsSceneTest, RipplesComeAndGoWhileAStreamPoursSoTheirNumberStaysSmall) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  lm->leftFlow->Emit();
+
+  std::vector<engine::Ref<Ripple>> seen;
+  size_t most = 0;
+  bool allKnowTheLiquid = true;
+  for (int frame = 0; frame < 9 * 60; ++frame) {
+    game.Step();
+    const std::vector<Ripple*> live = engine::FindObjectsOfType<Ripple>();
+    most = std::max(most, live.size());
+    for (Ripple* r : live) {
+      allKnowTheLiquid = allKnowTheLiquid && r->Liquid() == lm->liquid;
+      bool known = false;
+      for (const auto& s : seen) known = known || s.Get() == r;
+      if (!known) seen.emplace_back(r);
+    }
+  }
+  ASSERT_FALSE(lm->Overflow());
+  EXPECT_GT(lm->liquid->ParticlesCount(), 300);
+  EXPECT_TRUE(allKnowTheLiquid);
+  EXPECT_GE(seen.size(), 60u);  // about ten a second while the liquid is wide enough
+  EXPECT_LE(most, 10u);         // each lives 0.8 s, one every 0.1 s at most
+
+  lm->leftFlow->StopEmitting();
+  game.Seconds(4.0);  // the last drops land, their ripples play out
+  EXPECT_TRUE(engine::FindObjectsOfType<Ripple>().empty());
+}
+
+TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterTheCirclePops) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  while (!lm->Overflow() && lm->liquid->ParticlesCount() < 5000)
+    lm->liquid->OnFlowCollision({}, lm->leftFlow);
+  ASSERT_TRUE(lm->Overflow());
+  engine::GameObject* circle = lm->liquid->OverfillCircle();
+  ASSERT_NE(circle, nullptr);
+  ASSERT_NE(circle->GetComponent<engine::Animation>(), nullptr);
+  auto spill = [&] { return circle->GetComponentsInChildren<engine::ParticleSystem>(); };
+
+  game.Seconds(0.2);
+  EXPECT_TRUE(spill().empty());
+  game.Seconds(0.2);
+  ASSERT_EQ(spill().size(), 1u);
+  const engine::Color liquid = LiquidMaterial(game).color();
+  EXPECT_EQ(circle->GetComponent<engine::SpriteRenderer>()->color, liquid);
+  EXPECT_EQ(spill()[0]->startColor(), liquid);
+  EXPECT_GT(spill()[0]->particleCount(), 0);
+}
+
+TEST(SurfaceEffectsSceneTest, TheLiquidsSloshStaysANumberWhileTheClockStandsStill) {
+  Game game(Profile(2, 3));  // build type 2 starts this level with the clock stopped
+  ASSERT_TRUE(game.Level(2, 3)->addAutoFlow);
+  game.Load();
+  ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+  ASSERT_NE(game.lm()->liquid->GetComponent<TintoryGame::Wobble>(), nullptr);
+  auto finite = [&](const char* name) {
+    const engine::Material& m = LiquidMaterial(game);
+    return !m.HasFloat(name) || std::isfinite(m.GetFloat(name));
+  };
+  for (int i = 0; i < 30; ++i) {
+    game.Step();
+    ASSERT_TRUE(finite("_WobbleX") && finite("_WobbleZ")) << "frame " << i;
+  }
+  engine::Time::SetTimeScale(1.0f);
+  game.Step(30);
+  EXPECT_TRUE(LiquidMaterial(game).HasFloat("_WobbleX"));
+  EXPECT_TRUE(finite("_WobbleX") && finite("_WobbleZ"));
+}
+
+TEST(SurfaceEffectsSceneTest, TheObjectStandTurnsOnlyOnceThePaintingStageSwitchesItOn) {
+  Game game(Profile(3, 1));
+  game.Load();
+  engine::GameObject* stand = game.lm()->levelObjectStand;
+  auto* spin = stand->GetComponent<TintoryGame::RotatingObject>();
+  ASSERT_NE(spin, nullptr);
+  const glm::quat before = stand->transform()->rotation();
+  game.Seconds(1.0);
+  EXPECT_EQ(stand->transform()->rotation(), before);
+  spin->active = true;
+  game.Seconds(1.0);
+  EXPECT_LT(std::fabs(glm::dot(stand->transform()->rotation(), before)), 0.95f);
+}
+
+}  // namespace
