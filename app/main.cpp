@@ -1,4 +1,5 @@
-// tintory: the game executable. Until the window arrives it runs headless.
+// tintory: the game executable. It opens a window (SDL2 + OpenGL) unless --headless asks for
+// none; `save` works on the stored profile.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/host/WindowHost.h"
 #include "content/ContentPaths.h"
 #include "content/GameContent.h"
 #include "game/core/GameManager.h"
@@ -14,6 +16,7 @@
 #include "game/progress/SaveTool.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessRunner.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -32,6 +35,17 @@ fs::path DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return fs::path(home) / ".local" / "share" / "tintory";
   return fs::current_path() / "tintory-data";
+}
+
+// "540x960" -> 540, 960; false for anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  unsigned w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &tail) != 2) return false;
+  if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
 }
 
 // Opens the store; a damaged database is moved aside (never deleted) so the game can go on.
@@ -68,6 +82,38 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "Where the log and the save live (default: XDG data dir)");
   CLI::Option* seedOption =
       app.add_option("--seed", seed, "Fix every random draw, for repeatable runs");
+  TintoryApp::WindowOptions window;
+  std::string windowSize = "540x960";
+  app.add_option("--window", windowSize, "Window size in points, WIDTHxHEIGHT")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        return ParseWindowSize(text, w, h)
+                   ? std::string()
+                   : "expected WIDTHxHEIGHT between 64x64 and 16384x16384, e.g. 540x960, not \"" +
+                         text + "\"";
+      })
+      ->excludes(app.get_option("--headless"));
+  CLI::Option* screenshotOption =
+      app.add_option("--screenshot", window.screenshot,
+                     "Write the last frame as a PNG and quit (after --frames, default 60; the "
+                     "clock then steps a fixed 1/60 s per frame)")
+          ->excludes(app.get_option("--headless"));
+  app.add_option("--perf", window.perf,
+                 "Write per-frame timings (input, logic, render, total) as CSV and print the "
+                 "median and 99th percentile frame time at exit")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--autopour", window.autopour,
+               "Hold both pour keys from the start of every level (development)");
+  app.add_flag("--gles", window.gles, "Use an OpenGL ES 3.0 context, as the web build will")
+      ->excludes(app.get_option("--headless"));
+  app.add_option("--msaa", window.msaa,
+                 "Samples per pixel for smooth edges (0: none; default 4, none on a software "
+                 "renderer)")
+      ->check(CLI::Range(0, 16))
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--fixed-step", window.fixedStep,
+               "Advance the game clock 1/60 s per frame, unpaced (repeatable runs)")
+      ->excludes(app.get_option("--headless"));
 
   CLI::App* save = app.add_subcommand("save", "Work on the stored profile");
   save->fallthrough();
@@ -134,6 +180,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   {
+    std::unique_ptr<TintoryApp::WindowHost> host;  // outlives the world: its objects free GPU data
     engine::World world;
     std::unique_ptr<TintoryContent::GameContent> content;
     try {
@@ -155,13 +202,36 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
-    if (!headless) engine::Log::Info("No window backend yet: running headless");
+    if (!headless) {
+      ParseWindowSize(windowSize, window.width, window.height);
+      window.frames = frames >= 0 ? frames : (*screenshotOption ? 60 : -1);
+      if (*screenshotOption) window.fixedStep = true;
+      host = std::make_unique<TintoryApp::WindowHost>();
+      std::string error;
+      if (!host->Open(window, error)) {
+        engine::Log::Error("cannot open the game window: ", error);
+        engine::PlayerPrefs::Use(nullptr);
+        return 1;
+      }
+    }
     content->RegisterScenes(world);
     world.LoadSceneNow(TintoryContent::kGameScene);
-    engine::HeadlessRunner runner(world);
-    // Without a window there is nobody to close it: a bounded run unless told otherwise.
-    const int toRun = frames >= 0 ? frames : 60;
-    for (int i = 0; i < toRun && !world.quitRequested; ++i) runner.Step();
+    if (host) {
+      exitCode = host->Run(world);
+    } else {
+      engine::HeadlessRunner runner(world);
+      // Without a window there is nobody to close it: a bounded run unless told otherwise.
+      const int toRun = frames >= 0 ? frames : 60;
+      bool pressed = false;
+      for (int i = 0; i < toRun && !world.quitRequested; ++i) {
+        if (window.autopour && i == 1 && !pressed) {  // after the level's first frame
+          runner.input().KeyDown(engine::Key::LeftArrow);
+          runner.input().KeyDown(engine::Key::RightArrow);
+          pressed = true;
+        }
+        runner.Step();
+      }
+    }
     world.Quit();
     engine::Log::Info("Quit after ", world.time().frameCount, " frames");
   }

@@ -4,6 +4,7 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
+#include "content/scene/MixingHud.h"
 #include "content/scene/PaintingStage.h"
 #include "content/scene/SurfaceEffects.h"
 #include "game/core/GameManager.h"
@@ -51,6 +52,7 @@ constexpr glm::vec3 kRewardSpawn{0.0f, 1.6f, 0.0f};
 }  // namespace layout
 
 struct SceneKit {
+  engine::AssetStore* assets = nullptr;  // where the overlay's procedural sprites are kept
   MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh, brushMesh;
   MaterialPtr liquid, pipeLeft, pipeRight, pipeCenter, pipeStart, pipeBonus, stand, background,
       vesselBonus, liquidBonus, backgroundBonus, standBonus, outline, transparent, coin, stream,
@@ -139,6 +141,7 @@ engine::Sprite* AddSprite(engine::AssetStore& assets, const char* name, const en
 SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   SceneKitPtr kit(new SceneKit());
   SceneKit& k = *kit;
+  k.assets = &assets;
   k.liquidMesh = Meshes::Cylinder("liquid", 0.5f, 2.0f, 40);
   {  // centred in y: the liquid grows up and down around its position
     std::vector<glm::vec3> centred = k.liquidMesh->positions();
@@ -327,7 +330,11 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->rightFlow = AddPipe(rightPipe, kit, kit.pipeRight);
   lm->centerFlow = AddPipe(centerPipe, kit, kit.pipeCenter);
   lm->centerFlow->autoEmitting = true;
-  lm->startFlow = AddPipe(startPipe, kit, kit.pipeStart);
+  // The start stream pours from above the screen: no pipe of its own, so hiding the stream (as
+  // level loading does without a start flow) leaves nothing behind.
+  startPipe->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+  AddStream(startPipe, kit);
+  lm->startFlow = startPipe->AddComponent<Flow>();
   lm->startFlow->emitOnStart = true;
 
   GameObject* coins = Child(sceneRoot, "CoinsStack", {0.0f, 0.0f, -1.0f});
@@ -373,6 +380,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
 
   AddSurfaceEffects(*lm);
   AddPaintingStage(*lm);
+  AddMixingHud(*kit.assets, *lm);
 }
 
 }  // namespace TintoryContent

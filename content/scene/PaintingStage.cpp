@@ -84,6 +84,7 @@ void SetUpTutor(LevelManager& lm) {
   auto stroke = Clip("Stroke", 2.6f);
   engine::TransformTrack track;
   const glm::vec3 front = kObjectCentre + glm::vec3(0.0f, 0.0f, -1.0f);
+  tutor->transform()->SetPosition(front + glm::vec3(-0.35f, 0.15f, 0));  // waits where it starts
   track.localPosition.keys = {{0.0f, front + glm::vec3(-0.35f, 0.15f, 0)},
                               {1.0f, front + glm::vec3(0.35f, 0.15f, 0)},
                               {2.0f, front + glm::vec3(-0.3f, -0.1f, 0)}};

@@ -1,0 +1,72 @@
+// WindowHost: the game in an SDL2 window with an OpenGL context. Each pass of its loop is one
+// engine frame:
+//   1. poll SDL's events and feed them to the world's input (resizes set the screen size)
+//   2. World::Frame(dt): the renderer draws in the frame's render stage
+//   3. the screenshot, when this was the last frame asked for
+//   4. swap, then wait for the next frame (vsync where it matches the target frame rate,
+//      otherwise a timed wait)
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/host/FrameStats.h"
+#include "app/host/SdlInput.h"
+#include "app/render/GlRenderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace TintoryApp {
+
+struct WindowOptions {
+  int width = 540;  // window size in points (portrait)
+  int height = 960;
+  int frames = -1;         // quit after this many frames; -1: until the window closes
+  std::string screenshot;  // PNG of the last frame
+  std::string perf;        // CSV of per-frame timings
+  bool fixedStep = false;  // the clock advances 1 / target frame rate per frame, unpaced
+  bool autopour = false;   // both pour keys held from the start of every level
+  bool gles = false;       // an OpenGL ES 3.0 context, as the web build will use
+  int msaa = -1;  // samples per pixel; 0 or 1: none; -1: 4 on a GPU, none on a software one
+};
+
+class WindowHost {
+ public:
+  WindowHost() = default;
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window and its context, loads GL and installs the renderer as the graphics
+  // device. False with a message saying what is missing (no display, no GL 3.3 ...).
+  bool Open(const WindowOptions& options, std::string& error);
+
+  // Runs the world's frames until the window closes, the game quits or the frame count is
+  // reached. Returns the process exit code (0, or 1 when the screenshot or perf file failed).
+  int Run(engine::World& world);
+
+  GlRenderer& renderer() { return *renderer_; }
+
+ private:
+  void UpdateSizes();
+  void ApplyFramePacing(int targetFrameRate);
+  bool WriteOutputs(const std::vector<uint8_t>* screenshot);
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool sdlStarted_ = false;
+  std::unique_ptr<GlRenderer> renderer_;
+  int drawableWidth_ = 0, drawableHeight_ = 0;
+  int pacedRate_ = 0;    // the target frame rate the swap interval was chosen for
+  bool vsync_ = false;   // the swap waits for the display
+  int refreshRate_ = 0;  // of the window's display; 0 when unknown
+  FrameStats stats_;
+};
+
+}  // namespace TintoryApp

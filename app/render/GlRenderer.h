@@ -1,0 +1,250 @@
+// GlRenderer: draws the world as it is with OpenGL 3.3 core (or OpenGL ES 3.0), and is the
+// graphics device behind engine::Graphics (render textures).
+//
+// A frame, for each enabled camera in depth order:
+//   1. clear (the camera's flags and background colour)
+//   2. opaque renderers (queue < 3000) in queue order, unblended ones first
+//   3. transparent renderers (queue >= 3000, or a transparent shader left at the default
+//      queue), sprites and particles: by queue, sorting order, then back to front
+//   4. projectors over the meshes in their volume (the fill line)
+// then the overlay draw list in screen pixels.
+//
+// GPU copies are cached: a mesh uploads again only when its geometry revision (or its normal
+// or uv arrays) change, a texture when its revision does; scratch buffers keep their capacity,
+// so a steady frame allocates nothing. All calls need the GL context current on this thread.
+#pragma once
+
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/render/GlApi.h"
+#include "app/render/ShaderLibrary.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace engine {
+class World;
+class Camera;
+}  // namespace engine
+
+namespace TintoryApp {
+
+class GlRenderer final : public engine::GraphicsDevice {
+ public:
+  struct Stats {
+    uint64_t meshUploads = 0;
+    uint64_t textureUploads = 0;
+    uint64_t renderTargetUploads = 0;  // a render texture's CPU side copied to the GPU
+    int drawCalls = 0;                 // in the last frame
+  };
+
+  GlRenderer();
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles every program for the current context (`es`: GLSL ES 3.00). False with a message
+  // naming the shader at fault when one does not build.
+  bool Init(bool es, std::string& error);
+
+  // The world's cameras, then the overlay, into the default framebuffer of width x height.
+  void RenderFrame(engine::World& world, int width, int height);
+
+  // Draws an overlay list over what the default framebuffer holds (RenderFrame draws the UI
+  // toolkit's list this way).
+  void DrawOverlay(const engine::DrawList2D& list, int width, int height);
+
+  // The default framebuffer as RGB bytes, row 0 at the bottom (screenshots).
+  void ReadFramebuffer(int width, int height, std::vector<uint8_t>& rgb);
+
+  // engine::GraphicsDevice
+  void Clear(engine::RenderTexture& target, engine::Color color) override;
+  void Blit(const engine::Texture* source, const engine::RenderTexture* sourceTarget,
+            engine::RenderTexture& target, const engine::Material& material, int pass) override;
+  void ReadPixels(const engine::RenderTexture& source, engine::Texture& out) override;
+
+  const Stats& stats() const { return stats_; }
+
+ private:
+  // Renderer inputs a shader may declare (everything that is not a material property).
+  enum EngineUniform {
+    kModel,
+    kViewProj,
+    kNormalMatrix,
+    kCameraPos,
+    kLightDir,
+    kLightColor,
+    kSkyColor,
+    kGroundColor,
+    kTint,
+    kTime,
+    kLocalSpanY,
+    kCameraRight,
+    kCameraUp,
+    kProjectorView,
+    kProjectorProj,
+    kProjectorDir,
+    kProjectorFar,
+    kScreenSize,
+    kTexture,
+    kMode,
+    kGradientColor0,
+    kGradientColor1,
+    kGradientTimes,
+    kSoftness,
+    kTexelSize,
+    kEngineUniformCount
+  };
+
+  struct Program {
+    const ShaderDef* def = nullptr;
+    GLuint id = 0;
+    struct Property {
+      std::string name;
+      GLint location = -1;
+      GLenum type = 0;
+      int unit = -1;  // samplers: the texture unit
+      glm::vec4 fallback{0.0f};
+    };
+    std::vector<Property> properties;  // uniforms named like material properties ("_Color")
+    GLint engine[kEngineUniformCount] = {};
+    int textureUnits = 0;
+    uint64_t viewStamp = 0;  // the view whose camera and light uniforms are set
+  };
+
+  struct MeshGpu {
+    std::weak_ptr<const engine::Mesh> owner;
+    uint64_t revision = 0;
+    const void* normalsData = nullptr;
+    const void* uvData = nullptr;
+    size_t normalsSize = 0, uvSize = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+    GLsizei indexCount = 0;
+    glm::vec2 localSpanY{0.0f, 1.0f};  // lowest local y and height, for the liquid's waves
+    uint64_t lastUsedFrame = 0;
+  };
+
+  struct TextureGpu {
+    GLuint id = 0;
+    uint64_t revision = 0;
+    int width = 0, height = 0;
+    uint64_t lastUsedFrame = 0;
+  };
+
+  struct RenderTargetGpu;
+  struct DeviceLife;  // shared with the render textures' handles, which may outlive us
+
+  enum class ItemKind { Mesh, Sprite, Particles };
+  struct DrawItem {
+    ItemKind kind = ItemKind::Mesh;
+    const engine::Material* material = nullptr;
+    Program* program = nullptr;
+    MeshGpu* mesh = nullptr;
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+    const engine::Texture* mainTexture = nullptr;  // a sprite's own texture
+    bool mirrored = false;                         // negative scale: the culled side swaps
+    bool firstSlot = true;  // a mesh's first material: projectors draw over each mesh once
+    int queue = engine::Material::kGeometryQueue;
+    int sortingOrder = 0;
+    float distance = 0.0f;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    int firstParticle = 0, particleCount = 0;
+  };
+
+  struct View {
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 cameraPos{0.0f};
+    glm::vec3 cameraRight{1.0f, 0.0f, 0.0f}, cameraUp{0.0f, 1.0f, 0.0f};
+    glm::vec3 lightDir{0.0f, 1.0f, 0.0f};
+    glm::vec3 lightColor{1.0f};
+    uint64_t stamp = 0;
+  };
+
+  struct ProjectorItem {
+    const engine::Material* material;
+    Program* program;
+    glm::mat4 view, proj;
+    glm::vec3 dir;
+    float farPlane;
+    glm::vec3 boxMin, boxMax;
+  };
+
+  bool BuildProgram(const ShaderDef& def, Program& out, std::string& error);
+  Program* SurfaceProgram(const std::string& shader);
+  Program* BlitProgram(const std::string& shader, int pass);
+
+  void CollectDrawItems(engine::World& world);
+  void DrawCamera(const engine::Camera& camera, int width, int height);
+  void DrawItemNow(DrawItem& item);
+  void DrawProjectors();
+  void UploadParticles();
+
+  MeshGpu* MeshFor(const std::shared_ptr<engine::Mesh>& mesh);
+  GLuint TextureFor(const engine::Texture* texture);
+  RenderTargetGpu& TargetFor(const engine::RenderTexture& target);
+  void SyncTarget(const engine::RenderTexture& target);
+  void ForgetUnused(engine::World& world);
+
+  void UseProgram(Program& program);
+  void SetViewUniforms(Program& program);
+  void SetMaterialUniforms(Program& program, const engine::Material* material,
+                           const engine::Texture* mainTextureOverride);
+  void BindTexture(int unit, GLuint texture);
+  void ApplyState(const ShaderDef& def, bool mirrored);
+
+  std::shared_ptr<DeviceLife> life_;
+  bool es_ = false;
+  bool ready_ = false;
+  std::vector<std::unique_ptr<Program>> surfacePrograms_;
+  std::vector<std::pair<const BlitPassDef*, std::unique_ptr<Program>>> blitPrograms_;
+  Program overlayProgram_, blitCopyProgram_;
+  Program* standardProgram_ = nullptr;
+  Program* spriteProgram_ = nullptr;
+  Program* particleProgram_ = nullptr;
+  Program* fillLineProgram_ = nullptr;
+  std::vector<std::string> warned_;  // shader names already reported as unknown
+
+  std::unordered_map<const engine::Mesh*, MeshGpu> meshes_;
+  std::unordered_map<const engine::Texture*, TextureGpu> textures_;
+  GLuint whiteTexture_ = 0;
+  std::shared_ptr<engine::Mesh> spriteQuad_;
+  GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleInstanceVbo_ = 0;
+  size_t particleInstanceBytes_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+  size_t overlayVboBytes_ = 0, overlayIboBytes_ = 0;
+  GLuint blitVao_ = 0, blitVbo_ = 0;
+  GLuint scratchTexture_ = 0;  // a render texture's copy when a pass reads its own target
+  int scratchWidth_ = 0, scratchHeight_ = 0;
+
+  // Per frame, capacity kept.
+  std::vector<DrawItem> opaque_, transparent_;
+  std::vector<DrawItem*> sorted_;
+  std::vector<engine::Camera*> cameras_;
+  std::vector<float> particleData_;
+  std::vector<float> vertexStaging_;
+  std::vector<glm::vec3> computedNormals_;
+  std::vector<ProjectorItem> projectors_;
+  engine::DrawList2D overlay_;
+  std::vector<uint8_t> pixelBytes_;  // texture uploads and read-backs
+
+  View view_;
+  uint64_t frame_ = 0;
+  uint64_t viewCounter_ = 0;
+  float time_ = 0.0f;
+  int lastSceneLoad_ = -1;
+  Program* currentProgram_ = nullptr;
+  Stats stats_;
+};
+
+}  // namespace TintoryApp

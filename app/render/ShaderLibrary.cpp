@@ -1,0 +1,544 @@
+#include "app/render/ShaderLibrary.h"
+
+namespace TintoryApp {
+
+namespace {
+
+// --- shared pieces -------------------------------------------------------------------------
+
+// Every mesh shader: world position, normal and texture coordinate for the fragment stage.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUV = aUV;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Soft lighting for a casual look: one directional light with a wrapped diffuse term, a sky /
+// ground ambient and a gentle highlight.
+const char* const kLighting = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+
+vec3 SurfaceNormal() {
+  vec3 n = normalize(vNormal);
+  return gl_FrontFacing ? n : -n;
+}
+vec3 ViewDir() { return normalize(uCameraPos - vWorldPos); }
+vec3 Ambient(vec3 n) { return mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5); }
+float WrapDiffuse(vec3 n) {
+  float d = dot(n, uLightDir) * 0.5 + 0.5;
+  return d * d;
+}
+float Highlight(vec3 n, vec3 v, float power) {
+  vec3 h = normalize(uLightDir + v);
+  return pow(max(dot(n, h), 0.0), power);
+}
+vec3 Lit(vec3 albedo, vec3 n, vec3 v, float gloss) {
+  vec3 c = albedo * (Ambient(n) + uLightColor * WrapDiffuse(n));
+  return c + uLightColor * Highlight(n, v, mix(8.0, 96.0, gloss)) * (0.08 + 0.4 * gloss);
+}
+// Surfaces seen edge-on darken a little, so bright glowing shapes still read as round.
+float EdgeShade(vec3 n, vec3 v) { return mix(0.72, 1.0, sqrt(max(dot(n, v), 0.0))); }
+)";
+
+const char* const kStandardFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform vec4 uTint;
+void main() {
+  vec4 albedo = texture(_MainTex, vUV) * _Color * uTint;
+  vec3 n = SurfaceNormal();
+  vec3 v = ViewDir();
+  vec3 c = (Lit(albedo.rgb, n, v, _Glossiness) + _EmissionColor.rgb) * EdgeShade(n, v);
+  fragColor = vec4(c, albedo.a);
+}
+)";
+
+// The object to paint: the paint texture (white where unpainted) tints the main texture, so
+// painted texels show the brush colour and the rest the object's own look. The paint's alpha
+// is the object's: a see-through level starts with clear paint and shows only what is painted.
+const char* const kPaintableFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _PaintTex;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform vec4 uTint;
+void main() {
+  vec4 base = texture(_MainTex, vUV) * _Color * uTint;
+  vec4 paint = texture(_PaintTex, vUV);
+  float alpha = base.a * paint.a;
+  if (alpha < 0.004) discard;
+  vec3 albedo = base.rgb * paint.rgb;
+  vec3 c = Lit(albedo, SurfaceNormal(), ViewDir(), _Glossiness) + _EmissionColor.rgb;
+  fragColor = vec4(c, alpha);
+}
+)";
+
+// See-through glass: nearly clear where it faces the camera, brighter and more opaque towards
+// the silhouette (the rim), with a sharp highlight.
+const char* const kGlassFragment = R"(
+uniform vec4 _Color;
+uniform vec4 _RimColor;
+uniform float _RimPower;
+uniform vec4 uTint;
+void main() {
+  vec4 tint = _Color * uTint;
+  vec3 n = SurfaceNormal();
+  vec3 v = ViewDir();
+  float facing = abs(dot(n, v));
+  float rim = pow(1.0 - facing, max(_RimPower, 0.5));
+  float spark = Highlight(n, v, 120.0) * 1.6;
+  vec3 body = tint.rgb * (Ambient(n) * 0.5 + 0.6);
+  vec3 c = mix(body, _RimColor.rgb, clamp(rim * 0.85, 0.0, 1.0)) + uLightColor * spark;
+  float a = tint.a * 0.45 + rim * _RimColor.a * 0.75 + spark;
+  fragColor = vec4(c, clamp(a, 0.0, 1.0));
+}
+)";
+
+// The liquid: waves ("_WaveScale") and slosh ("_WobbleX", "_WobbleZ") move the top of the body
+// in world units, so they look the same however far the liquid has grown.
+const char* const kLiquidVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec2 uLocalSpanY;
+uniform float uTime;
+uniform float _WaveScale;
+uniform float _WobbleX;
+uniform float _WobbleZ;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out float vHeight;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  float height = clamp((aPosition.y - uLocalSpanY.x) / max(uLocalSpanY.y, 1e-5), 0.0, 1.0);
+  vec3 rel = world.xyz - uModel[3].xyz;
+  float bodyHeight = length(uModel[1].xyz) * uLocalSpanY.y;
+  float wave = sin(rel.x * 9.0 + uTime * 5.0) * 0.6 + sin(rel.z * 11.0 - uTime * 6.3) * 0.4;
+  float lift = _WaveScale * 0.04 * wave * min(1.0, bodyHeight * 2.0);
+  lift += (rel.x * _WobbleX + rel.z * _WobbleZ) * 2.0;
+  world.y += lift * height * height;
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUV = aUV;
+  vHeight = height;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLiquidFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+uniform vec4 uTint;
+in float vHeight;
+void main() {
+  vec4 albedo = texture(_MainTex, vUV) * _Color * uTint;
+  vec3 n = SurfaceNormal();
+  vec3 v = ViewDir();
+  // Deeper down the colour is richer; light scattered inside keeps the body bright.
+  vec3 body = albedo.rgb * mix(0.86, 1.0, vHeight);
+  vec3 c = Lit(body, n, v, 0.7) * 0.85 + body * 0.3;
+  float top = smoothstep(0.6, 0.95, n.y);
+  c = mix(c, c * 0.85 + albedo.rgb * 0.25 + uSkyColor * 0.08, top);
+  c += _EmissionColor.rgb;
+  fragColor = vec4(c, albedo.a);
+}
+)";
+
+const char* const kUnlitFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 uTint;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV) * _Color * uTint; }
+)";
+
+// Inverted hull: the mesh pushed out along its normals with its front faces culled, so only a
+// band around the silhouette shows.
+const char* const kOutlineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform float _Outline;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+  vec3 n = uNormalMatrix * aNormal;
+  float len = length(n);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  if (len > 1e-6) world.xyz += n / len * _Outline;
+  vWorldPos = world.xyz;
+  vNormal = n;
+  vUV = aUV;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kOutlineFragment = R"(
+uniform vec4 _Color;
+uniform vec4 uTint;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = _Color * uTint; }
+)";
+
+// Billboards: one quad per particle, facing the camera, in the particle's colour.
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 p = aCenterSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCenterSize.w;
+  vCorner = aCorner * 2.0;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+// A round droplet with a soft edge and a small highlight.
+const char* const kParticleFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _TintColor;
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  if (r > 1.0) discard;
+  float edge = 1.0 - smoothstep(0.7, 1.0, r);
+  vec3 n = vec3(vCorner, sqrt(max(0.0, 1.0 - r * r)));
+  vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
+  float shade = 0.78 + 0.3 * dot(n, l);
+  float spark = pow(max(dot(n, l), 0.0), 28.0) * 0.45;
+  vec4 tex = texture(_MainTex, vCorner * 0.5 + 0.5);
+  vec4 c = vColor * _TintColor * tex;
+  fragColor = vec4(c.rgb * shade + vec3(spark), c.a * edge);
+}
+)";
+
+// The fill line: a projector that lights a thin slab at its far plane, so on the vessel's
+// walls it draws a ring at the height to fill to. Surfaces facing the projector (the liquid's
+// top, the stand) are left alone.
+const char* const kFillLineFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Width;
+uniform mat4 uProjectorView;
+uniform mat4 uProjectorProj;
+uniform vec3 uProjectorDir;
+uniform float uProjectorFar;
+uniform vec4 uTint;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 eye = uProjectorView * vec4(vWorldPos, 1.0);
+  vec4 clip = uProjectorProj * eye;
+  vec3 ndc = clip.xyz / clip.w;
+  if (clip.w <= 0.0 || abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0) discard;
+  float halfWidth = max(_Width, 1e-4) * 0.5;
+  float band = 1.0 - smoothstep(halfWidth * 0.5, halfWidth, abs(eye.z - uProjectorFar));
+  float facing = abs(dot(normalize(vNormal), uProjectorDir));
+  band *= 1.0 - smoothstep(0.55, 0.85, facing);
+  if (band <= 0.0) discard;
+  vec4 c = texture(_MainTex, ndc.xy * 0.5 + 0.5) * _Color * uTint;
+  fragColor = vec4(c.rgb, c.a * band);
+}
+)";
+
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Overlay modes: 0 textured, 1 signed-distance text (edge at 0.5), 2 horizontal gradient.
+const char* const kOverlayFragment = R"(
+uniform sampler2D uTexture;
+uniform int uMode;
+uniform vec4 uGradientColor0;
+uniform vec4 uGradientColor1;
+uniform vec2 uGradientTimes;
+uniform float uSoftness;
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUV);
+  if (uMode == 1) {
+    float w = max(uSoftness * 0.5, fwidth(t.a) * 0.75);
+    float a = smoothstep(0.5 - w, 0.5 + w, t.a);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+  } else if (uMode == 2) {
+    float span = uGradientTimes.y - uGradientTimes.x;
+    float k = abs(span) < 1e-5 ? step(uGradientTimes.x, vUV.x)
+                               : clamp((vUV.x - uGradientTimes.x) / span, 0.0, 1.0);
+    fragColor = mix(uGradientColor0, uGradientColor1, k) * vColor * t;
+  } else {
+    fragColor = t * vColor;
+  }
+}
+)";
+
+const char* const kBlitVertex = R"(
+layout(location = 0) in vec2 aPosition;
+out vec2 vUV;
+void main() {
+  vUV = aPosition * 0.5 + 0.5;
+  gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kBlitCopyFragment = R"(
+uniform sampler2D _MainTex;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV); }
+)";
+
+const char* const kBlitTintFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV) * _Color; }
+)";
+
+// Ripple height field, stored around mid grey (0.5 = at rest) in every channel.
+// Pass 0 adds a round drop at "_MousePos" (texture space; a rain drop's unit vector is folded
+// into it) of radius "_DropSize" hundredths of the texture.
+const char* const kRippleDropFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MousePos;
+uniform float _DropSize;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float h = texture(_MainTex, vUV).r - 0.5;
+  vec2 centre = (_MousePos.x < 0.0 || _MousePos.y < 0.0 || _MousePos.x > 1.0 || _MousePos.y > 1.0)
+                    ? _MousePos.xy * 0.5 + 0.5
+                    : _MousePos.xy;
+  float radius = max(_DropSize, 0.05) * 0.01;
+  float d = length(vUV - centre) / radius;
+  h -= 0.25 * exp(-d * d);
+  float v = clamp(h + 0.5, 0.0, 1.0);
+  fragColor = vec4(v, v, v, 1.0);
+}
+)";
+
+// Pass 1: one step of the two-buffer wave equation, damped.
+const char* const kRippleStepFragment = R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _PrevTex;
+uniform float _Damping;
+uniform vec2 uTexelSize;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float l = texture(_MainTex, vUV - vec2(uTexelSize.x, 0.0)).r;
+  float r = texture(_MainTex, vUV + vec2(uTexelSize.x, 0.0)).r;
+  float d = texture(_MainTex, vUV - vec2(0.0, uTexelSize.y)).r;
+  float u = texture(_MainTex, vUV + vec2(0.0, uTexelSize.y)).r;
+  float prev = texture(_PrevTex, vUV).r - 0.5;
+  float h = ((l + r + d + u - 2.0) * 0.5 - prev) * clamp(_Damping, 0.0, 1.0);
+  float v = clamp(h + 0.5, 0.0, 1.0);
+  fragColor = vec4(v, v, v, 1.0);
+}
+)";
+
+const glm::vec4 kWhite(1.0f);
+const glm::vec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+
+ShaderDef MeshShader(const char* name, const char* fragment, bool lit) {
+  ShaderDef d;
+  d.name = name;
+  d.layout = VertexLayout::Mesh;
+  d.vertex = kMeshVertex;
+  d.fragment = lit ? std::string(kLighting) + fragment : std::string(fragment);
+  d.defaults = {{"_Color", kWhite}, {"_EmissionColor", kBlack}, {"uTint", kWhite}};
+  return d;
+}
+
+std::vector<ShaderDef> MakeSurfaceShaders() {
+  std::vector<ShaderDef> out;
+
+  ShaderDef standard = MeshShader("Standard", kStandardFragment, true);
+  standard.defaults.push_back({"_Glossiness", glm::vec4(0.5f)});
+  out.push_back(standard);
+
+  ShaderDef transparent = MeshShader("Transparent", kStandardFragment, true);
+  transparent.blend = BlendMode::Alpha;
+  transparent.transparentByDefault = true;
+  transparent.depthWrite = false;
+  transparent.defaults.push_back({"_Glossiness", glm::vec4(0.5f)});
+  out.push_back(transparent);
+
+  ShaderDef paintable = MeshShader("Paintable", kPaintableFragment, true);
+  paintable.blend = BlendMode::Alpha;  // stays in its queue; clear paint lets the outline show
+  paintable.defaults.push_back({"_Glossiness", glm::vec4(0.35f)});
+  out.push_back(paintable);
+
+  ShaderDef glass = MeshShader("Glass", kGlassFragment, true);
+  glass.blend = BlendMode::Alpha;
+  glass.transparentByDefault = true;
+  glass.depthWrite = false;
+  glass.defaults.push_back({"_RimColor", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f)});
+  glass.defaults.push_back({"_RimPower", glm::vec4(2.5f)});
+  out.push_back(glass);
+
+  ShaderDef liquid = MeshShader("Liquid", kLiquidFragment, true);
+  liquid.vertex = kLiquidVertex;
+  liquid.blend = BlendMode::Alpha;  // stays in its queue: drawn (and depth-written) as a body
+  out.push_back(liquid);
+
+  out.push_back(MeshShader("Unlit", kUnlitFragment, false));
+
+  ShaderDef sprite = MeshShader("Sprite", kUnlitFragment, false);
+  sprite.blend = BlendMode::Alpha;
+  sprite.transparentByDefault = true;
+  sprite.cull = CullMode::None;
+  sprite.depthWrite = false;
+  out.push_back(sprite);
+
+  ShaderDef outline = MeshShader("Outline", kOutlineFragment, false);
+  outline.vertex = kOutlineVertex;
+  outline.cull = CullMode::Front;
+  outline.defaults.push_back({"_Outline", glm::vec4(0.02f)});
+  out.push_back(outline);
+
+  ShaderDef particle;
+  particle.name = "Particle";
+  particle.layout = VertexLayout::Particle;
+  particle.vertex = kParticleVertex;
+  particle.fragment = kParticleFragment;
+  particle.blend = BlendMode::Alpha;
+  particle.transparentByDefault = true;
+  particle.cull = CullMode::None;
+  particle.depthWrite = false;
+  particle.defaults = {{"_TintColor", kWhite}};
+  out.push_back(particle);
+
+  ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
+  fillLine.blend = BlendMode::Alpha;
+  fillLine.transparentByDefault = true;
+  fillLine.cull = CullMode::None;
+  fillLine.depthWrite = false;
+  fillLine.defaults.push_back({"_Width", glm::vec4(0.03f)});
+  out.push_back(fillLine);
+  return out;
+}
+
+ShaderDef BlitShader(const char* name, const char* fragment) {
+  ShaderDef d;
+  d.name = name;
+  d.layout = VertexLayout::Blit;
+  d.vertex = kBlitVertex;
+  d.fragment = fragment;
+  d.cull = CullMode::None;
+  d.depthWrite = false;
+  d.defaults = {{"_Color", kWhite}, {"_DropSize", glm::vec4(1.0f)}, {"_Damping", glm::vec4(1.0f)}};
+  return d;
+}
+
+}  // namespace
+
+std::string Prelude(bool es) {
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            : "#version 330 core\n";
+}
+
+const std::vector<ShaderDef>& SurfaceShaders() {
+  static const std::vector<ShaderDef> shaders = MakeSurfaceShaders();
+  return shaders;
+}
+
+const ShaderDef* FindSurfaceShader(std::string_view name) {
+  for (const ShaderDef& d : SurfaceShaders())
+    if (d.name == name) return &d;
+  return nullptr;
+}
+
+const std::vector<BlitPassDef>& BlitPasses() {
+  static const std::vector<BlitPassDef> passes = {
+      {"BlitCopy", 0, BlitShader("BlitCopy#0", kBlitCopyFragment)},
+      {"RippleSimulation", 0, BlitShader("RippleSimulation#0", kRippleDropFragment)},
+      {"RippleSimulation", 1, BlitShader("RippleSimulation#1", kRippleStepFragment)},
+      // Surface shaders drawn into a render texture show the source through their tint.
+      {"Unlit", 0, BlitShader("Unlit#0", kBlitTintFragment)},
+      {"Sprite", 0, BlitShader("Sprite#0", kBlitTintFragment)},
+  };
+  return passes;
+}
+
+const ShaderDef& OverlayShader() {
+  static const ShaderDef d = [] {
+    ShaderDef s;
+    s.name = "Overlay";
+    s.layout = VertexLayout::Overlay;
+    s.vertex = kOverlayVertex;
+    s.fragment = kOverlayFragment;
+    s.blend = BlendMode::Alpha;
+    s.cull = CullMode::None;
+    s.depthWrite = false;
+    return s;
+  }();
+  return d;
+}
+
+const ShaderDef& BlitCopyShader() {
+  static const ShaderDef d = BlitShader("BlitCopy", kBlitCopyFragment);
+  return d;
+}
+
+}  // namespace TintoryApp
