@@ -523,6 +523,13 @@ GlRenderer::MeshGpu* GlRenderer::MeshFor(const std::shared_ptr<engine::Mesh>& me
   return &e;
 }
 
+// Uploads bind on a unit of their own: TextureFor runs while a draw's textures are being bound,
+// and binding on the active unit would replace the texture just bound there (a painted
+// object's main texture gave way to its paint texture).
+void GlRenderer::UseUploadUnit() {
+  gl::ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kUploadUnit));
+}
+
 GLuint GlRenderer::TextureFor(const engine::Texture* t) {
   if (!t || t->width <= 0 || t->height <= 0) return whiteTexture_;
   const size_t texels = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
@@ -539,6 +546,7 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
           pixelBytes_[i * 4 + 2] = ToByte(c.b);
           pixelBytes_[i * 4 + 3] = ToByte(c.a);
         }
+        UseUploadUnit();
         gl::BindTexture(GL_TEXTURE_2D, target.texture);
         gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
                           pixelBytes_.data());
@@ -565,6 +573,7 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
   }
   const bool resize = !e.id || e.width != t->width || e.height != t->height;
   if (!e.id) gl::GenTextures(1, &e.id);
+  UseUploadUnit();
   gl::BindTexture(GL_TEXTURE_2D, e.id);
   if (resize) {
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

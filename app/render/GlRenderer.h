@@ -192,6 +192,8 @@ class GlRenderer final : public engine::GraphicsDevice {
 
   MeshGpu* MeshFor(const std::shared_ptr<engine::Mesh>& mesh);
   GLuint TextureFor(const engine::Texture* texture);
+  void UseUploadUnit();
+  static constexpr int kUploadUnit = 15;  // GL 3.3 and ES 3.0 both offer at least 16
   RenderTargetGpu& TargetFor(const engine::RenderTexture& target);
   void SyncTarget(const engine::RenderTexture& target);
   void ForgetUnused(engine::World& world);

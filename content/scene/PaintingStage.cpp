@@ -65,7 +65,7 @@ void SetUpBrush(LevelManager& lm) {
     const glm::vec3 from = cam->transform()->position();
     // Over the vessel, so its glass never stands between the camera and the object.
     camTrack.localPosition.keys = {{0.0f, from},
-                                   {1.0f, kObjectCentre + glm::vec3(0.0f, 0.8f, -2.6f)}};
+                                   {1.0f, kObjectCentre + glm::vec3(0.0f, 1.2f, -4.2f)}};
     camTrack.localEulerAngles.keys = {{0.0f, cam->transform()->eulerAngles()},
                                       {1.0f, {15.0f, 0.0f, 0.0f}}};
     move->tracks = {camTrack};

@@ -292,6 +292,26 @@ TEST_P(RendererTest, RenderTextureShowsItsLatestSideThroughAMaterial) {
   EXPECT_EQ(renderer.stats().renderTargetUploads, uploads + 1);  // no stale CPU copy over it
 }
 
+// A paint texture that uploads while a draw binds its textures must not take the main
+// texture's place: the line art stays visible under unpainted (white) paint.
+TEST_P(RendererTest, PaintUploadsKeepTheMainTextureBound) {
+  Texture lineArt;
+  lineArt.name = "art";
+  lineArt.width = lineArt.height = 1;
+  lineArt.pixels.assign(1, Color(0.2f, 0.4f, 0.6f));
+  RenderTexture paint("paint", 8, 8);
+  Graphics::Clear(paint, Color(1, 1, 1));
+  auto material = Flat("Paintable", Color(1, 1, 1));
+  material->SetMainTexture(&lineArt);
+  material->SetTexture("_PaintTex", &paint.cpu);
+  AddQuad(material, {0, 0, 0});
+  const Rgb before = RenderAndRead();
+  paint.cpu.Touch();  // changed: uploads during the next draw
+  const Rgb after = RenderAndRead();
+  ExpectNear(after, before);
+  EXPECT_LT(after.r, 200);  // the line art's colour, not the white paint's
+}
+
 TEST_P(RendererTest, UnknownShaderNameDrawsAsStandardWithOneWarning) {
   Log::ResetCounts();
   AddQuad(Flat("NoSuchShader", Color(1, 1, 1)), {0, 0, 0});
