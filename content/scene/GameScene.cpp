@@ -32,6 +32,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projector.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/ProceduralSprites.h"
 
 namespace TintoryContent {
 
@@ -57,9 +58,7 @@ struct SceneKit {
   MaterialPtr liquid, pipeLeft, pipeRight, pipeCenter, pipeStart, pipeBonus, stand, background,
       vesselBonus, liquidBonus, backgroundBonus, standBonus, outline, transparent, coin, stream,
       fog, line, brush;
-  engine::Texture* circleTexture = nullptr;
-  engine::Sprite* circleSprite = nullptr;
-  engine::Sprite* fogSprite = nullptr;
+  const engine::Sprite* circleSprite = nullptr;  // soft-edged disc (overfill circle, sparkles, fog)
   engine::Template fireworks, bonusPipe, rewardCoins, overfillCircle, shineSparkle;
 };
 
@@ -113,29 +112,6 @@ Flow* AddPipe(GameObject* pipe, const SceneKit& kit, const MaterialPtr& material
   return mouth->AddComponent<Flow>();
 }
 
-engine::Texture* CircleTexture(engine::AssetStore& assets) {
-  auto tex = std::make_unique<engine::Texture>();
-  tex->name = "circle";
-  tex->width = tex->height = 64;
-  tex->pixels.resize(64 * 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
-      const float dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      const float a = std::clamp((1.0f - r) * 16.0f, 0.0f, 1.0f);
-      tex->pixels[static_cast<size_t>(y * 64 + x)] = Color(1, 1, 1, a);
-    }
-  return assets.Add(std::move(tex));
-}
-
-engine::Sprite* AddSprite(engine::AssetStore& assets, const char* name, const engine::Texture* t) {
-  auto s = std::make_unique<engine::Sprite>();
-  s->name = name;
-  s->texture = t;
-  return assets.Add(std::move(s));
-}
-
 }  // namespace
 
 SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
@@ -180,9 +156,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));
   k.brush = MakeMaterial("Standard", "brush", Color(0.55f, 0.35f, 0.2f));
 
-  k.circleTexture = CircleTexture(assets);
-  k.circleSprite = AddSprite(assets, "circle", k.circleTexture);
-  k.fogSprite = AddSprite(assets, "fog", k.circleTexture);
+  k.circleSprite = engine::ui::ProceduralSprites::Circle(assets, "circle", 64, 2.0f);
 
   SceneKit* kp = kit.get();
   k.fireworks.name = "Fireworks";
@@ -307,7 +281,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
     GameObject* fog = Child(sceneRoot, "Fog", {x, 0.4f, 3.0f});
     fog->transform()->SetLocalScale({4.0f, 2.0f, 1.0f});
     auto* sprite = fog->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = kit.fogSprite;
+    sprite->sprite = kit.circleSprite;
     sprite->color = Color(1, 1, 1, 0.5f);
     lm->fogObjects.push_back(fog);
   }

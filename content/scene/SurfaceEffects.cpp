@@ -1,5 +1,7 @@
 #include "content/scene/SurfaceEffects.h"
 
+#include "platform/ui/ProceduralSprites.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -36,24 +38,7 @@ constexpr glm::vec3 kFlat{90.0f, 0.0f, 0.0f};  // a sprite's x-y plane laid on t
 
 // A soft ring, for ripples.
 const engine::Sprite* RingSprite(engine::AssetStore& assets) {
-  if (const auto* s = assets.Find<engine::Sprite>("ripple_ring")) return s;
-  auto tex = std::make_unique<engine::Texture>();
-  tex->name = "ripple_ring";
-  tex->width = tex->height = 64;
-  tex->pixels.resize(64 * 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
-      const float dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      const float a = std::clamp(1.0f - std::fabs(r - 0.8f) / 0.15f, 0.0f, 1.0f);
-      tex->pixels[static_cast<size_t>(y * 64 + x)] = Color(1, 1, 1, a * a);
-    }
-  const engine::Texture* t = assets.Add(std::move(tex));
-  auto sprite = std::make_unique<engine::Sprite>();
-  sprite->name = "ripple_ring";
-  sprite->texture = t;
-  return assets.Add(std::move(sprite));
+  return engine::ui::ProceduralSprites::Ring(assets, "ripple_ring", 64, 6.0f, 4.0f);
 }
 
 std::shared_ptr<const engine::AnimationClip> ScaleClip(const char* name, float length, float from,
