@@ -4,12 +4,11 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
-#include "content/scene/MixingHud.h"
+#include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
 #include "content/scene/SurfaceEffects.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
-#include "game/hud/UIManager.h"
 #include "game/mixing/Flow.h"
 #include "game/mixing/Liquid.h"
 #include "game/mixing/Overflow.h"
@@ -340,7 +339,6 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->liquid = liquid;
   follower->liquid = liquid;
 
-  GameObject::Create("UI")->AddComponent<UI::UIManager>();
   GameObject::Create("MousePainter")->AddComponent<MousePainter>();
   GameObject* bonus = GameObject::Create("BonusObjects");
   lm->bonusObjectsController = bonus->AddComponent<BonusObjectsController>();
@@ -354,7 +352,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
 
   AddSurfaceEffects(*lm);
   AddPaintingStage(*lm);
-  AddMixingHud(*kit.assets, *lm);
+  AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
 }
 
 }  // namespace TintoryContent

@@ -26,10 +26,12 @@ TEST(LevelControllerTest, TheTapOkHintShowsOnTheFirstLevelOnlyAndOnEveryMatching
     LevelManager* lm = game.lm();
     while (lm->liquid->LiquidLevel() < 0.34f) lm->liquid->OnFlowCollision({}, lm->leftFlow);
     auto* hud = TintoryGame::UI::UIManager::Instance();
-    const int before = hud->okHintsShown;
     lm->liquid->OnFlowCollision({}, lm->leftFlow);
+    EXPECT_EQ(hud->tapOkPanel->activeSelf(), curLevel == 0);
+    EXPECT_EQ(hud->darkBackgroundPanel->activeSelf(), curLevel == 0);
+    hud->tapOkPanel->SetActive(false);  // a second matching report shows the hint again
     lm->liquid->OnFlowCollision({}, lm->leftFlow);
-    EXPECT_EQ(hud->okHintsShown - before, curLevel == 0 ? 2 : 0);
+    EXPECT_EQ(hud->tapOkPanel->activeSelf(), curLevel == 0);
     EXPECT_FALSE(lm->MixingComplete());
   }
 }
@@ -130,9 +132,9 @@ TEST(LevelControllerTest, RewardPaysAtOnceAndTheCoinsAndFireworksFollow) {
   EXPECT_NEAR(glm::distance(heap->transform()->position(), expected), 0.0f, 1e-5f);
   game.Seconds(2.1);
   EXPECT_TRUE(heap->spread);
-  EXPECT_EQ(hud->moneyUpdates, 0);
+  EXPECT_EQ(hud->oldMoneyValue, static_cast<float>(money));  // the counter waits for the coins
   game.Seconds(0.5);
-  EXPECT_EQ(hud->moneyUpdates, 1);
+  EXPECT_EQ(hud->oldMoneyValue, static_cast<float>(money + 30));
 }
 
 }  // namespace
