@@ -432,7 +432,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->levelPanelWithColorBar = ColorBarLevelPanel(root, s);
 
   GameObject* money =
-      Panel("MoneyPanel", root, {1.0f, 1.0f}, {-175.0f, -130.0f}, {290.0f, 110.0f}, s);
+      Panel("MoneyPanel", root, {1.0f, 1.0f}, {-175.0f, -360.0f}, {290.0f, 110.0f}, s);  // under the level panel
   CoinIcon(money, {0.0f, 0.5f}, {55.0f, 0.0f}, 84.0f, s);
   GameObject* moneyLabel =
       Element("MoneyText", money, {0.5f, 0.5f}, {40.0f, 0.0f}, {190.0f, 100.0f});
@@ -453,7 +453,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   LevelManager* controller = &lm;
   restart->onClick.Add([controller] { controller->RestartLevel(); });
   hud->restartButton = restart;
-  Button* skip = MakeButton("SkipLevelButton", root, {1.0f, 1.0f}, {-130.0f, -270.0f},
+  Button* skip = MakeButton("SkipLevelButton", root, {1.0f, 1.0f}, {-130.0f, -490.0f},
                             {200.0f, 110.0f}, s.panel, palette::kRed, "SKIP", 44.0f);
   skip->onClick.Add([controller] { controller->SkipLevel(); });
   hud->skipLevelButton = skip;
