@@ -242,19 +242,13 @@ Button* PourButton(const char* name, GameObject* root, bool left, const Sprites&
   auto* button = go->AddComponent<Button>();
   GameObject* rim = Fill("Rim", go);
   AddImage(rim, s.ring, Color(1.0f, 1.0f, 1.0f, 0.9f));
-  // A tap: a pipe bending down, with two drops under its mouth.
-  const Color icon(0.1f, 0.12f, 0.2f, 0.35f);  // reads on every pipe colour, white included
-  GameObject* pipe = Element("PipeIcon", go, {0.5f, 0.5f}, {0.0f, 70.0f}, {150.0f, 46.0f});
-  AddImage(pipe, s.pill, icon);
-  GameObject* mouth =
-      Element("PipeMouth", go, {0.5f, 0.5f}, {left ? 52.0f : -52.0f, 35.0f}, {46.0f, 80.0f});
-  AddImage(mouth, s.pill, icon);
-  GameObject* drop =
-      Element("DropIcon", go, {0.5f, 0.5f}, {left ? 52.0f : -52.0f, -35.0f}, {40.0f, 40.0f});
-  AddImage(drop, s.round, icon);
-  GameObject* drop2 =
-      Element("DropIcon", go, {0.5f, 0.5f}, {left ? 52.0f : -52.0f, -85.0f}, {28.0f, 28.0f});
-  AddImage(drop2, s.round, icon);
+  // Falling drops: hold to pour.
+  const Color icon(1.0f, 1.0f, 1.0f, 0.55f);  // reads on every pipe colour
+  const struct { float y, size; } drops[] = {{55.0f, 70.0f}, {-15.0f, 50.0f}, {-65.0f, 32.0f}};
+  for (const auto& d : drops) {
+    GameObject* drop = Element("DropIcon", go, {0.5f, 0.5f}, {0.0f, d.y}, {d.size, d.size});
+    AddImage(drop, s.round, icon);
+  }
   return button;
 }
 
@@ -431,8 +425,8 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->levelPanel = PlainLevelPanel(root, s);
   hud->levelPanelWithColorBar = ColorBarLevelPanel(root, s);
 
-  GameObject* money =
-      Panel("MoneyPanel", root, {1.0f, 1.0f}, {-175.0f, -360.0f}, {290.0f, 110.0f}, s);  // under the level panel
+  GameObject* money = Panel("MoneyPanel", root, {1.0f, 1.0f}, {-175.0f, -360.0f}, {290.0f, 110.0f},
+                            s);  // under the level panel
   CoinIcon(money, {0.0f, 0.5f}, {55.0f, 0.0f}, 84.0f, s);
   GameObject* moneyLabel =
       Element("MoneyText", money, {0.5f, 0.5f}, {40.0f, 0.0f}, {190.0f, 100.0f});
