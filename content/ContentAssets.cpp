@@ -1,5 +1,7 @@
 #include "content/ContentAssets.h"
 
+#include "content/art/Pictures.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,11 +95,14 @@ void RegisterPlaceholderAssets(engine::AssetStore& store) {
   AddTemplate(store, kVesselTemplates[0], Glass(kVesselTemplates[0], 0.95f, 1.0f, 1.45f));
   AddTemplate(store, kVesselTemplates[1], Glass(kVesselTemplates[1], 1.0f, 0.92f, 1.5f));
   AddTemplate(store, kVesselTemplates[2], Glass(kVesselTemplates[2], 1.05f, 0.94f, 1.4f));
-  for (const char* name : kVesselIcons) AddSprite(store, name);
+  // Shop icons: each vessel's glass in the shop's picture frame.
+  Art::VesselIcon(store, kVesselIcons[0], 0.5f, 0.55f, 0.7f, engine::Color(0.45f, 0.75f, 1.0f));
+  Art::VesselIcon(store, kVesselIcons[1], 0.62f, 0.55f, 0.66f, engine::Color(1.0f, 0.55f, 0.6f));
+  Art::VesselIcon(store, kVesselIcons[2], 0.66f, 0.3f, 0.74f, engine::Color(0.55f, 0.9f, 0.45f));
   for (const char* picture : kGalleryPictures) {
-    AddSprite(store, std::string("gallery_") + picture + "_button");
-    AddSprite(store, std::string("gallery_") + picture + "_picture");
-    AddSprite(store, std::string("indicator_") + picture);
+    Art::GalleryPicture(store, std::string("gallery_") + picture + "_button", picture, 128);
+    Art::GalleryPicture(store, std::string("gallery_") + picture + "_picture", picture, 256);
+    Art::GalleryPicture(store, std::string("indicator_") + picture, picture, 96);
   }
   AddSprite(store, "indicator_background");
 }
