@@ -306,7 +306,14 @@ TintoryGame::UI::LevelPanel* ColorBarLevelPanel(GameObject* root, const Sprites&
 GameObject* Card(const char* name, GameObject* root, glm::vec2 pos, glm::vec2 size,
                  const std::string& headline, const std::string& line, const Sprites& s,
                  Text** headlineOut = nullptr, Text** lineOut = nullptr) {
-  GameObject* go = Panel(name, root, {0.5f, 0.5f}, pos, size, s, palette::kCard);
+  // A card: a dim backdrop over the whole screen (looks only: the game beneath keeps its
+  // buttons, as the daily reward at level start must not stop pouring), the card's face, then
+  // its content.
+  GameObject* go = Element(name, root, {0.5f, 0.5f}, pos, size);
+  GameObject* backdrop = Element("Backdrop", go, {0.5f, 0.5f}, -pos, {6000.0f, 6000.0f});
+  AddImage(backdrop, nullptr, Color(0.05f, 0.07f, 0.15f, 0.45f));
+  GameObject* face = Fill("Face", go);
+  AddImage(face, s.panel, palette::kCard);
   GameObject* top = Element("Headline", go, {0.5f, 1.0f}, {0.0f, -80.0f}, {size.x - 60.0f, 110.0f});
   Text* h = Label(top, headline, 76.0f, palette::kInk);
   if (headlineOut) *headlineOut = h;
