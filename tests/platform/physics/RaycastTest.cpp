@@ -2,6 +2,8 @@
 // the hit's texture coordinate, the tutorial brush and ripples cast against one collider.
 #include <gtest/gtest.h>
 
+#include "platform/GeometryTestHelpers.h"
+
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 
@@ -14,23 +16,10 @@
 #include "platform/render/MeshFilter.h"
 
 using namespace engine;
+using test_geometry::ExpectVec;
+using test_geometry::Quad;
 
 namespace {
-
-void ExpectVec(glm::vec3 actual, glm::vec3 expected, float tol = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-// A unit quad in the x-y plane facing -z, uv (0,0) at the bottom left to (1,1) at the top right.
-std::shared_ptr<Mesh> Quad() {
-  auto m = std::make_shared<Mesh>("Quad");
-  m->SetPositions({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
-  m->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-  m->SetTriangles({{0, 1, 2}, {0, 2, 3}});
-  return m;
-}
 
 const Ray kForward({0, 0, -10}, {0, 0, 1});
 

@@ -1,6 +1,8 @@
 // Mesh data rules, per-object mesh copies and renderer bounds.
 #include <gtest/gtest.h>
 
+#include "platform/GeometryTestHelpers.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -14,23 +16,10 @@
 #include "platform/render/SpriteRenderer.h"
 
 using namespace engine;
+using test_geometry::ExpectVec;
+using test_geometry::Quad;
 
 namespace {
-
-void ExpectVec(glm::vec3 actual, glm::vec3 expected, float tol = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-// A unit quad in the x-y plane facing -z (towards a camera in front of it).
-std::shared_ptr<Mesh> Quad() {
-  auto m = std::make_shared<Mesh>("Quad");
-  m->SetPositions({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
-  m->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-  m->SetTriangles({{0, 1, 2}, {0, 2, 3}});
-  return m;
-}
 
 TEST(MeshTest, RefusesDataThatBreaksItsArraysAndKeepsWhatItHad) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
