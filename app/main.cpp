@@ -20,6 +20,8 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/ads/InstantAds.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace {
@@ -177,6 +179,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::PlayerPrefs::Use(store.get());
+
+  // Every analytics, social and attribution call as a JSON line in the data directory.
+  engine::JsonLinesAnalytics analytics(data);
+  struct AnalyticsInstalled {
+    explicit AnalyticsInstalled(engine::JsonLinesAnalytics& a) {
+      engine::Analytics::Use(&a, &a, &a);
+    }
+    ~AnalyticsInstalled() { engine::Analytics::Reset(); }
+  } analyticsInstalled(analytics);
+  // Until the house ad network exists, ads complete at once (rewarded ones pay), so skip works.
+  engine::InstantAds ads;
+  struct AdsInstalled {
+    explicit AdsInstalled(engine::InstantAds& a) { engine::Ads::Use(&a); }
+    ~AdsInstalled() { engine::Ads::Use(nullptr); }
+  } adsInstalled(ads);
 
   int exitCode = 0;
   {

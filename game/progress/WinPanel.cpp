@@ -42,22 +42,6 @@ std::string Shortest(float value) {
   return std::string(buffer, result.ptr);
 }
 
-// The facade's own button reports, with their design names until it has them.
-template <class Analytics>
-void ReportNoThanksClick(Analytics& analytics) {
-  if constexpr (requires { analytics.OnNoThanksButtonClicked(); })
-    analytics.OnNoThanksButtonClicked();
-  else
-    analytics.SendEvent("UI:noThanksButton:Clicked");
-}
-template <class Analytics>
-void ReportNextLevelClick(Analytics& analytics) {
-  if constexpr (requires { analytics.OnNextLevelButtonClicked(); })
-    analytics.OnNextLevelButtonClicked();
-  else
-    analytics.SendEvent("UI:nextLevelButton:Clicked");
-}
-
 }  // namespace
 
 WinPanel::WinPanel() {
@@ -164,7 +148,7 @@ void WinPanel::StartMoneyCounter() {
 }
 
 void WinPanel::OnNoThanksButtonClick() {
-  ReportNoThanksClick(*AnalyticsManager::Instance());
+  AnalyticsManager::Instance()->OnNoThanksButtonClicked();
   engine::Ref<WinPanel> self = this;
   AdsManager::Instance()->ShowInterstitialAd("no_thanks", [self] {
     if (WinPanel* panel = self.Get()) panel->NoThanksInterstitialCallback();
@@ -172,7 +156,7 @@ void WinPanel::OnNoThanksButtonClick() {
 }
 
 void WinPanel::OnNextLevelButtonClick() {
-  ReportNextLevelClick(*AnalyticsManager::Instance());
+  AnalyticsManager::Instance()->OnNextLevelButtonClicked();
   engine::Ref<WinPanel> self = this;
   AdsManager::Instance()->ShowInterstitialAd("no_thanks", [self] {
     if (WinPanel* panel = self.Get()) panel->NextLevelInterstitialCallback();
