@@ -182,11 +182,14 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   };
   k.rewardCoins.name = "RewardCoins";
   k.rewardCoins.build = [kp](GameObject& root) {
-    root.AddComponent<CoinsStack>();
+    auto* stack = root.AddComponent<CoinsStack>();
     for (int i = 0; i < 6; ++i) {
       GameObject* coin = Child(&root, "Coin", {0.0f, 0.035f * static_cast<float>(i), 0.0f});
       AddMesh(coin, kp->coinMesh, kp->coin);
+      stack->coins.push_back(coin);
     }
+    // The coins fly up towards the money counter's corner of the screen and vanish there.
+    stack->coinsTarget = Child(&root, "CoinsTarget", {1.6f, 3.2f, 0.0f})->transform();
   };
   k.overfillCircle.name = "OverfillCircle";
   k.overfillCircle.build = [kp](GameObject& root) {

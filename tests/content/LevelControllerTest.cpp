@@ -135,6 +135,17 @@ TEST(LevelControllerTest, RewardPaysAtOnceAndTheCoinsAndFireworksFollow) {
   EXPECT_EQ(hud->oldMoneyValue, static_cast<float>(money));  // the counter waits for the coins
   game.Seconds(0.5);
   EXPECT_EQ(hud->oldMoneyValue, static_cast<float>(money + 30));
+  // Then the coins fly off one after another and vanish at the heap's target.
+  ASSERT_FALSE(heap->coins.empty());
+  ASSERT_NE(heap->coinsTarget, nullptr);
+  game.RunUntil(
+      [&] {
+        for (engine::GameObject* c : heap->coins)
+          if (c->activeSelf()) return false;
+        return true;
+      },
+      20.0);
+  for (engine::GameObject* c : heap->coins) EXPECT_FALSE(c->activeSelf());
 }
 
 }  // namespace
