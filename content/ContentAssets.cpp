@@ -1,6 +1,7 @@
 #include "content/ContentAssets.h"
 
 #include "content/art/Pictures.h"
+#include "content/scene/SceneParts.h"
 
 #include <functional>
 #include <memory>
@@ -57,14 +58,6 @@ void AddTemplate(engine::AssetStore& store, const std::string& name,
   objectTemplate->name = name;
   objectTemplate->build = std::move(build);
   store.Add(std::move(objectTemplate));
-}
-
-// A drawn mesh on `go`, optionally hit-testable.
-void AddMesh(engine::GameObject& go, const std::shared_ptr<engine::Mesh>& mesh,
-             const std::shared_ptr<engine::Material>& material, bool collider) {
-  go.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-  go.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-  if (collider) go.AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
 }
 
 // A glass: outer wall, rim and inner wall turned from one profile.

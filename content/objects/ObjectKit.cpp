@@ -1,5 +1,7 @@
 #include "content/objects/ObjectKit.h"
 
+#include "content/scene/SceneParts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -230,9 +232,7 @@ void AddPaintable(engine::AssetStore& store, const std::string& templateName,
   objectTemplate->build = [mesh, material, position, eulerDegrees](engine::GameObject& root) {
     root.transform()->SetPosition(position);
     root.transform()->SetEulerAngles(eulerDegrees);
-    root.AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-    root.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    root.AddComponent<engine::MeshCollider>()->SetSharedMesh(mesh);
+    AddMesh(root, mesh, material, true);
     root.AddComponent<engine::PaintSurface>();
   };
   store.Add(std::move(objectTemplate));

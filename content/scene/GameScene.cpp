@@ -6,6 +6,7 @@
 #include "content/scene/ContentComponents.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
+#include "content/scene/SceneParts.h"
 #include "content/scene/SurfaceEffects.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -70,15 +71,11 @@ MaterialPtr MakeMaterial(const char* shader, const char* name, Color color) {
 }
 
 void AddMesh(GameObject* go, const MeshPtr& mesh, const MaterialPtr& material) {
-  go->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-  go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  TintoryContent::AddMesh(*go, mesh, material);
 }
 
 GameObject* Child(GameObject* parent, const char* name, glm::vec3 localPosition) {
-  GameObject* go = GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  go->transform()->SetLocalPosition(localPosition);
-  return go;
+  return AddChild(*parent, name, localPosition);
 }
 
 // A stream of drops falling from a pipe's mouth; only its landings on the liquid count.

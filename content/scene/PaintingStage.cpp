@@ -1,5 +1,7 @@
 #include "content/scene/PaintingStage.h"
 
+#include "content/scene/SceneParts.h"
+
 #include <memory>
 
 #include "content/meshes/Primitives.h"
@@ -50,11 +52,8 @@ void SetUpBrush(LevelManager& lm) {
   auto paintMaterial = std::make_shared<engine::Material>("Standard", "brush_paint");
   paintMaterial->SetColor(engine::Color::White());
   lm.brush->brushPaintMaterial = paintMaterial;
-  GameObject* tip = GameObject::Create("BrushTip");
-  tip->transform()->SetParent(brushObject->transform(), false);
-  tip->transform()->SetLocalPosition({0.0f, -0.05f, 0.0f});
-  tip->AddComponent<engine::MeshFilter>()->SetSharedMesh(Meshes::Sphere("brush_tip", 0.09f, 12, 6));
-  tip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(paintMaterial);
+  GameObject* tip = AddChild(*brushObject, "BrushTip", {0.0f, -0.05f, 0.0f});
+  AddMesh(*tip, Meshes::Sphere("brush_tip", 0.09f, 12, 6), paintMaterial);
   brushObject->AddComponent<engine::BoxCollider>()->size = {0.2f, 1.0f, 0.2f};
 
   if (engine::Camera* cam = engine::FindObjectOfType<engine::Camera>()) {
@@ -103,16 +102,12 @@ void SetUpTurntable(LevelManager& lm) {
   auto standMaterial = std::make_shared<engine::Material>("Standard", "bonus_stand");
   standMaterial->SetColor(engine::Color(0.95f, 0.8f, 0.35f));
   for (int i = 0; i < 5; ++i) {
-    GameObject* pivot = GameObject::Create("Pivot" + std::to_string(i));
-    pivot->transform()->SetParent(table->transform(), false);
-    GameObject* stand = GameObject::Create("Stand" + std::to_string(i));
-    stand->transform()->SetParent(pivot->transform(), false);
+    GameObject* pivot = AddChild(*table, "Pivot" + std::to_string(i));
     // At the turntable's resting yaw (startAngle) stand 0 faces the camera.
-    stand->transform()->SetLocalPosition(
-        engine::QuaternionEuler({0.0f, -controller->startAngle, 0.0f}) *
-        glm::vec3(0.0f, 0.0f, -1.2f));
-    stand->AddComponent<engine::MeshFilter>()->SetSharedMesh(standMesh);
-    stand->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(standMaterial);
+    GameObject* stand = AddChild(*pivot, "Stand" + std::to_string(i),
+                                 engine::QuaternionEuler({0.0f, -controller->startAngle, 0.0f}) *
+                                     glm::vec3(0.0f, 0.0f, -1.2f));
+    AddMesh(*stand, standMesh, standMaterial);
     stand->AddComponent<TintoryGame::RotatingObject>()->angularVelocity = {0.0f, 1.2f, 0.0f};
     controller->bonusStands.push_back(stand->transform());
   }
