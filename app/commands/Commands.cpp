@@ -1,0 +1,1 @@
+// The executable's commands besides the game itself.
