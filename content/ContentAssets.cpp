@@ -84,6 +84,8 @@ void RegisterPlaceholderAssets(engine::AssetStore& store) {
   // The objects to paint ("obj_*", their masks "mask_*") and the bonus objects ("bonus_*").
   Objects::RegisterLevelObjects(store);
   Objects::RegisterBonusObjects(store);
+  Objects::RegisterSingleObjects(store);
+  Objects::RegisterFamilyObjects(store);
   for (const char* object : kLevelObjects) AddSprite(store, std::string("preview_") + object);
   AddTemplate(store, kVesselTemplates[0], Glass(kVesselTemplates[0], 0.95f, 1.0f, 1.45f));
   AddTemplate(store, kVesselTemplates[1], Glass(kVesselTemplates[1], 1.0f, 0.92f, 1.5f));

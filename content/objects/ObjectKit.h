@@ -117,5 +117,8 @@ void AddPaintable(engine::AssetStore& store, const std::string& templateName,
 // Adds the level objects ("obj_*") and their masks ("mask_*"), and the bonus objects ("bonus_*").
 void RegisterLevelObjects(engine::AssetStore& store);
 void RegisterBonusObjects(engine::AssetStore& store);
+// More single objects, and the objects of level families (one template per stage).
+void RegisterSingleObjects(engine::AssetStore& store);
+void RegisterFamilyObjects(engine::AssetStore& store);
 
 }  // namespace TintoryContent::Objects

@@ -1,0 +1,7 @@
+#include "content/objects/ObjectKit.h"
+
+namespace TintoryContent::Objects {
+
+void RegisterSingleObjects(engine::AssetStore& /*store*/) {}
+
+}  // namespace TintoryContent::Objects
