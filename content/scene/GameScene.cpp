@@ -7,6 +7,7 @@
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
 #include "content/scene/SceneParts.h"
+#include "content/scene/SceneTuning.h"
 #include "content/scene/SurfaceEffects.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -88,7 +89,7 @@ engine::ParticleSystem* AddStream(GameObject* go, const SceneKit& kit) {
   ps->main.startSize = 0.07f;
   ps->main.gravityModifier = 0.6f;
   ps->main.maxParticles = 400;
-  ps->emission.rateOverTime = 45.0f;
+  ps->emission.rateOverTime = SceneMixRules().emissionRate;
   ps->shape.shapeType = engine::ParticleSystemShapeType::Cone;
   ps->shape.angle = 2.0f;
   ps->shape.radius = 0.03f;
@@ -99,13 +100,32 @@ engine::ParticleSystem* AddStream(GameObject* go, const SceneKit& kit) {
   return ps;
 }
 
+// The mixing numbers come from SceneTuning.h, where the level checker reads them too.
+Flow* TuneStream(Flow* flow) {
+  const TintoryGame::Mixing::MixRules rules = SceneMixRules();
+  flow->outflowSpeed = rules.outflowSpeed;
+  flow->startEmitTime = rules.startEmitTime;
+  flow->autoEmittingDuration = rules.autoEmittingDuration;
+  flow->autoEmittingPause = rules.autoEmittingPause;
+  return flow;
+}
+
+void TuneLiquid(Liquid* liquid) {
+  const TintoryGame::Mixing::MixRules rules = SceneMixRules();
+  liquid->mixingSpeed = rules.mixingSpeed;
+  liquid->fillingSpeed = rules.fillingSpeed;
+  liquid->vesselHeight = rules.vesselHeight;
+  liquid->vesselDiameter = rules.vesselDiameter;
+  liquid->bottomFillSpeedCoef = rules.bottomFillSpeedCoef;
+}
+
 // A pipe with its stream as a child, the stream pointing down.
 Flow* AddPipe(GameObject* pipe, const SceneKit& kit, const MaterialPtr& material) {
   AddMesh(pipe, kit.pipeMesh, material);
   GameObject* mouth = Child(pipe, "Stream", {0.0f, -0.05f, 0.0f});
   mouth->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // forward is down
   AddStream(mouth, kit);
-  return mouth->AddComponent<Flow>();
+  return TuneStream(mouth->AddComponent<Flow>());
 }
 
 }  // namespace
@@ -260,7 +280,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   // The liquid starts as a thin layer so that only the first drop sets its colour.
   GameObject* liquidObject =
       Child(sceneRoot, "Liquid", {0.0f, layout::kVesselInnerBottom + 0.01f, 0.0f});
-  liquidObject->transform()->SetLocalScale({0.3f, 0.01f, 0.3f});
+  liquidObject->transform()->SetLocalScale(SceneMixRules().startScale);
   AddMesh(liquidObject, kit.liquidMesh, kit.liquid);
   GameObject* shine = Child(liquidObject, "Shine", {0.0f, 1.0f, 0.0f});
   auto* shineParticles = shine->AddComponent<engine::ParticleSystem>();
@@ -292,7 +312,8 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   projector->orthographicSize = 1.2f;
   // The ring is drawn at the far plane: where the liquid's top stands once it is high enough
   // to finish mixing (a third of its full height scale of 0.6 above its start).
-  projector->farClipPlane = 3.0f - (layout::kVesselInnerBottom + 0.01f + 0.33f * 0.6f);
+  projector->farClipPlane = 3.0f - (layout::kVesselInnerBottom + 0.01f +
+                                    SceneMixRules().minLiquidLevel * SceneMixRules().vesselHeight);
   lm->lineProjector = projector;
 
   GameObject* leftPipe = Child(sceneRoot, "LeftPipe", {-layout::kPipeX, layout::kPipeY, 0.0f});
@@ -307,7 +328,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   // level loading does without a start flow) leaves nothing behind.
   startPipe->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
   AddStream(startPipe, kit);
-  lm->startFlow = startPipe->AddComponent<Flow>();
+  lm->startFlow = TuneStream(startPipe->AddComponent<Flow>());
   lm->startFlow->emitOnStart = true;
 
   GameObject* coins = Child(sceneRoot, "CoinsStack", {0.0f, 0.0f, -1.0f});
@@ -331,11 +352,14 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->transparentMaterial = kit.transparent;
   lm->fogBonusColor = Color(1.0f, 0.85f, 0.4f, 0.6f);
   lm->goalBonusColor = kit.liquidBonus->color();
+  lm->similarColorsThreshold = SceneMixRules().similarColorsThreshold;
+  lm->minLiquidLevel = SceneMixRules().minLiquidLevel;
 
   // Components that subscribe to the level controller when created come after it.
   auto* liquid = liquidObject->AddComponent<Liquid>();
   liquid->overfillCirclePrefab = &kit.overfillCircle;
   liquid->shineParticles = shine;
+  TuneLiquid(liquid);
   lm->liquid = liquid;
   follower->liquid = liquid;
 

@@ -49,6 +49,14 @@ struct MixState {
   float liquidLevel = 0.0f;
   float leftVolume = 1.0f, rightVolume = 1.0f, autoVolume = 1.0f, startVolume = 1.0f;
   bool full = false;  // the height reached vesselHeight: the next drop overfills
+  // What the level controller saw with the last drop: the liquid reports its colour before it
+  // updates its level, so completion is judged against the level before that drop.
+  bool reported = false;  // the last drop landed below the brim and reported a colour
+  float levelSeen = 0.0f;
+  bool overflowed = false;  // a drop landed on the full vessel
+  // Seconds of game time since the level's streams started: the centre pipe pours by this
+  // clock. Land leaves it alone; the planner advances it with every player's drop.
+  float gameTime = 0.0f;
 
   static MixState Empty(const MixRules& rules);
   // One landed drop of `c` from `pipe`: spread, then rise, blend, drain the pipe.
@@ -56,6 +64,11 @@ struct MixState {
   // The level controller's automatic completion test.
   bool Matches(const MixRules& rules, engine::Color target) const;
   float Difference(engine::Color target) const;  // largest r/g/b difference
+  // Whether the drop just landed completes mixing: the colour it reported matches and the
+  // level before it was at the line (one drop later than Matches can tell).
+  bool CompletesMixing(const MixRules& rules, engine::Color target) const;
+  // Drops the vessel still takes before the next one overfills it.
+  int DropsUntilFull(const MixRules& rules) const;
 };
 
 struct PourStep {
@@ -78,6 +91,11 @@ struct Recipe {
 // Searches simple strategies (one pipe then the other, alternations, corrections) from `from`
 // for the level's target. Deterministic. The automatic streams pour as the level makes them:
 // the start stream's drops land first, the centre pipe pours its share between pauses.
+// The start stream's drops still owed are read from `from.startVolume`, the centre pipe's from
+// `from.autoVolume` and `from.gameTime` (set it when re-planning mid-level). A recipe must also
+// complete with one start drop more or less and with a player who loses half a second before
+// each pour; colorMargin and dropsToSpare are the worst over those runs. A bonus level has no
+// recipe (found is false). Takes some milliseconds: plan when something changed, not per frame.
 Recipe PlanMix(const LevelData& level, const MixRules& rules, const MixState& from);
 Recipe PlanMix(const LevelData& level, const MixRules& rules);
 
