@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Object.h"
+
 namespace engine {
 
 void InputState::PointerMove(glm::vec2 pos) {
@@ -66,6 +68,73 @@ void InputState::BeginFrame() {
     Apply(e);
   }
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(applied));
+  UpdateGameView();
+}
+
+void InputState::Capture(GameObject* owner) {
+  captureOwner_ = owner;
+}
+
+void InputState::ReleaseCapture(const GameObject* owner) {
+  if (owner && captureOwner_.Get() == owner) captureOwner_.Reset();
+}
+
+// The game's view follows the raw state except for what the capture hides. Something hidden
+// this frame was held through a capture (or the capture is on): the view shows it neither held
+// nor pressed, and a press the view showed last frame ends with its release edge.
+void InputState::UpdateGameView() {
+  const bool captured = captureOwner_.Get() != nullptr;
+  InputView& g = game_;
+  g.mousePos = mousePos_;
+
+  const bool mouseWasHidden = mouseHidden_;
+  mouseHidden_ = mouseHeld_ && (captured || mouseWasHidden);
+  if (captured || mouseWasHidden) {
+    g.mouseUp = g.mouseHeld;
+    g.mouseHeld = g.mouseDown = false;
+  } else {
+    g.mouseHeld = mouseHeld_;
+    g.mouseDown = mouseDown_;
+    g.mouseUp = mouseUp_;
+  }
+
+  for (int k = 0; k < kKeyCount; ++k) {
+    const bool wasHidden = keyHidden_[k];
+    keyHidden_[k] = keyHeld_[k] && (captured || wasHidden);
+    if (captured || wasHidden) {
+      g.keyUp[k] = g.keyHeld[k];
+      g.keyHeld[k] = g.keyDown[k] = false;
+    } else {
+      g.keyHeld[k] = keyHeld_[k];
+      g.keyDown[k] = keyDown_[k];
+      g.keyUp[k] = keyUp_[k];
+    }
+  }
+
+  // Touches: a finger the view showed going on last frame is shown once more, as Canceled.
+  auto contains = [](const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  std::vector<int> shown;
+  for (const Touch& t : g.touches)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+      shown.push_back(t.fingerId);
+  std::vector<int> hidden;
+  g.touches.clear();
+  for (const Touch& t : touches_) {
+    const bool wasHidden = contains(hiddenTouches_, t.fingerId);
+    const bool going = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    if (!captured && !wasHidden) {
+      g.touches.push_back(t);
+      continue;
+    }
+    if (going) hidden.push_back(t.fingerId);
+    if (contains(shown, t.fingerId)) {
+      g.touches.push_back(t);
+      g.touches.back().phase = TouchPhase::Canceled;
+    }
+  }
+  hiddenTouches_ = std::move(hidden);
 }
 
 void InputState::Apply(const Pending& e) {

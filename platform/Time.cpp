@@ -28,7 +28,26 @@ void Time::SetTimeScale(float scale) {
     Log::Error("Time scale must be zero or positive, not ", scale);
     return;
   }
-  T().timeScale = scale;
+  if (T().clockPauses > 0)
+    T().resumeScale = scale;
+  else
+    T().timeScale = scale;
+}
+void Time::PauseClock() {
+  if (T().clockPauses++ == 0) {
+    T().resumeScale = T().timeScale;
+    T().timeScale = 0.0f;
+  }
+}
+void Time::ResumeClock() {
+  if (T().clockPauses == 0) {
+    Log::Error("The game clock was resumed without being paused");
+    return;
+  }
+  if (--T().clockPauses == 0) T().timeScale = T().resumeScale;
+}
+bool Time::clockPaused() {
+  return T().clockPauses > 0;
 }
 double Time::time() {
   return T().inFixedStep ? T().fixedTime : T().time;
@@ -69,31 +88,31 @@ void Application::SetDevelopmentMode(bool on) {
 }
 
 bool Input::GetMouseButton(int b) {
-  return World::Current().input().GetMouseButton(b);
+  return World::Current().input().game().GetMouseButton(b);
 }
 bool Input::GetMouseButtonDown(int b) {
-  return World::Current().input().GetMouseButtonDown(b);
+  return World::Current().input().game().GetMouseButtonDown(b);
 }
 bool Input::GetMouseButtonUp(int b) {
-  return World::Current().input().GetMouseButtonUp(b);
+  return World::Current().input().game().GetMouseButtonUp(b);
 }
 glm::vec2 Input::mousePosition() {
-  return World::Current().input().mousePosition();
+  return World::Current().input().game().mousePosition();
 }
 int Input::touchCount() {
-  return World::Current().input().touchCount();
+  return World::Current().input().game().touchCount();
 }
 Touch Input::GetTouch(int i) {
-  return World::Current().input().GetTouch(i);
+  return World::Current().input().game().GetTouch(i);
 }
 bool Input::GetKey(Key k) {
-  return World::Current().input().GetKey(k);
+  return World::Current().input().game().GetKey(k);
 }
 bool Input::GetKeyDown(Key k) {
-  return World::Current().input().GetKeyDown(k);
+  return World::Current().input().game().GetKeyDown(k);
 }
 bool Input::GetKeyUp(Key k) {
-  return World::Current().input().GetKeyUp(k);
+  return World::Current().input().game().GetKeyUp(k);
 }
 
 int Screen::width() {

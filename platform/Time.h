@@ -10,7 +10,7 @@ struct TimeState {
   float deltaTime = 0.0f;                // scaled, clamped frame time
   float unscaledDeltaTime = 0.0f;        // clamped frame time before scaling
   float fixedDeltaTime = 0.02f;          // physics step length
-  float timeScale = 1.0f;                // survives scene loads
+  float timeScale = 1.0f;                // survives scene loads; 0 while the clock is paused
   float maximumDeltaTime = 1.0f / 3.0f;  // a stall never spirals into catch-up steps
   double time = 0.0;                     // scaled seconds since start-up
   double unscaledTime = 0.0;             // unscaled seconds since start-up
@@ -20,6 +20,8 @@ struct TimeState {
   int64_t frameCount = 0;
   bool inFixedStep = false;
   int targetFrameRate = -1;  // -1: platform default
+  int clockPauses = 0;       // PauseClock calls not yet resumed
+  float resumeScale = 1.0f;  // the scale that comes back when the last pause ends
 };
 
 class Time {
@@ -28,7 +30,16 @@ class Time {
   static float unscaledDeltaTime();
   static float fixedDeltaTime();
   static float timeScale();
-  static void SetTimeScale(float scale);  // negative values are refused with a log line
+  // Negative values are refused with a log line. While the clock is paused the scale is kept
+  // for when the pause ends (a scene loaded under a full-screen advert may set its own).
+  static void SetTimeScale(float scale);
+  // Holds the game clock (time scale 0) while something covers the game, such as a full-screen
+  // advert; unscaled and real time run on. Pauses nest: the scale from before the first pause,
+  // or the last one set during the pause, comes back when the last pause ends. A resume without
+  // a pause is refused with a log line.
+  static void PauseClock();
+  static void ResumeClock();
+  static bool clockPaused();
   static double time();
   static double unscaledTime();
   static double realtimeSinceStartup();

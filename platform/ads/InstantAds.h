@@ -1,7 +1,7 @@
-// InstantAds: a stand-in ad service for builds without an ad SDK (desktop, development). Every
-// ad is ready; showing one writes a log line and at once reports it displayed and closed, a
-// rewarded one with its reward first. Notifications come inside the show call, on the caller's
-// (main) thread.
+// InstantAds: a stand-in ad service for tests that want every ad to complete at once (the game
+// itself runs on HouseAds). Every ad is ready; showing one writes a log line and at once
+// reports it displayed and closed, a rewarded one with its reward first. Notifications come
+// inside the show call, on the caller's (main) thread.
 #pragma once
 
 #include <string>

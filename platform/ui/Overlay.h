@@ -4,7 +4,9 @@
 // which lays the overlay out and then dispatches the pointer input of the frame (the engine's
 // Input state after the frame's input step), so presses reach buttons and triggers headless as
 // well as in the window. Should no canvas update in a frame (all inactive), the same step runs
-// after LateUpdate. The renderer calls Build when it draws; Build, Raycast and the rectangle
+// after LateUpdate. While an object holds the input capture (platform/Input.h) pointers reach
+// only the elements under it; presses held elsewhere end with a pointer-up and no click. The
+// renderer calls Build when it draws; Build, Raycast and the rectangle
 // queries lay out again first, so they see elements moved earlier in the frame.
 //
 // Layout: an element's rectangle follows from its parent's rectangle, its anchors (fractions

@@ -3,6 +3,10 @@
 // button or slider on the element hit or one of its parents) takes the pointer-down and keeps
 // the pointer until it is released: the pointer-up goes to it wherever the pointer is then, and
 // a click follows when the pointer is still over it.
+//
+// While an object holds the input capture (platform/Input.h), only elements under it take
+// presses, and a press held on any other element is cancelled: it gets its pointer-up (and its
+// end of drag) but no click.
 #include <algorithm>
 #include <glm/geometric.hpp>
 
@@ -17,6 +21,11 @@ namespace {
 
 constexpr int kMousePointer = -1;
 constexpr float kDragThreshold = 10.0f;  // pixels a press must move before it is a drag
+
+// Whether the capture, if any, lets `handler` take pointers.
+bool Reachable(const GameObject* handler, const GameObject* captureOwner) {
+  return !captureOwner || !handler || handler->transform()->IsChildOf(captureOwner->transform());
+}
 
 bool IsHandler(const Component* c) {
   return (dynamic_cast<const EventTrigger*>(c) || dynamic_cast<const Selectable*>(c)) &&
@@ -103,7 +112,8 @@ void OverlayModule::Press(int id, glm::vec2 position) {
   p->seen = true;
   p->position = p->pressPosition = position;
   p->dragging = false;
-  const Ref<GameObject> handler = FindHandler(TopHit(position));
+  GameObject* found = FindHandler(TopHit(position));
+  const Ref<GameObject> handler = Reachable(found, world_.input().captureOwner()) ? found : nullptr;
   p->press = handler;
   p->over = static_cast<bool>(handler);
   if (!handler) return;
@@ -152,6 +162,19 @@ void OverlayModule::Release(Pointer& p, glm::vec2 position) {
   if (dragging) Send(handler, EventTriggerType::EndDrag, data);
 }
 
+void OverlayModule::Cancel(Pointer& p) {
+  const Ref<GameObject> handler = p.press;
+  p.press.Reset();
+  p.over = false;
+  if (!handler) return;
+  SetPressedVisual(handler.Get(), false);
+  PointerEventData data = EventData(p, glm::vec2(0.0f));
+  const bool dragging = p.dragging;
+  p.dragging = false;
+  Send(handler, EventTriggerType::PointerUp, data);
+  if (dragging) Send(handler, EventTriggerType::EndDrag, data);
+}
+
 void OverlayModule::ProcessInput() {
   const int64_t frame = world_.time().frameCount;
   if (frame == inputFrame_ || dispatching_) return;
@@ -166,6 +189,10 @@ void OverlayModule::ProcessInput() {
   }
 
   const InputState& in = world_.input();
+  if (const GameObject* owner = in.captureOwner()) {
+    for (size_t i = 0; i < pointers_.size(); ++i)
+      if (pointers_[i].press && !Reachable(pointers_[i].press.Get(), owner)) Cancel(pointers_[i]);
+  }
   if (in.GetMouseButtonDown(0)) {
     Press(kMousePointer, in.mousePosition());
   } else if (in.GetMouseButton(0)) {

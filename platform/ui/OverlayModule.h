@@ -94,6 +94,7 @@ class OverlayModule {
   void Press(int id, glm::vec2 position);
   void Move(int id, glm::vec2 position);
   void Release(Pointer& p, glm::vec2 position);
+  void Cancel(Pointer& p);  // the press ends without a click; the pointer is ignored until up
   void SetPressedVisual(GameObject* element, bool pressed);
 
   World& world_;

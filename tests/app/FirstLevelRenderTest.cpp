@@ -116,9 +116,14 @@ TEST_P(FirstLevelRenderTest, ShowsBackgroundVesselAndPipesInTheLevelColours) {
   const std::array<float, 3> background{0.78f, 0.88f, 0.97f};  // the scene camera's colour
 
   const int w = picture.width, h = picture.height;
-  for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}}) {
+  for (auto [x, y] : {std::pair{2, h - 3}, {w - 3, h - 3}}) {
     SCOPED_TRACE("corner " + std::to_string(x) + "," + std::to_string(y));
     EXPECT_LE(Distance(picture.At(x, y), background), 6);
+  }
+  // The bottom edge is the house banner's white strip.
+  for (auto [x, y] : {std::pair{2, 2}, {w - 3, 2}}) {
+    SCOPED_TRACE("corner " + std::to_string(x) + "," + std::to_string(y));
+    EXPECT_LE(Distance(picture.At(x, y), {1.0f, 1.0f, 1.0f}), 6);
   }
 
   // The vessel on its stand fills the lower middle of the portrait screen.
