@@ -1,6 +1,7 @@
 // tintory: the game executable. It opens a window (SDL2 + OpenGL) unless --headless asks for
 // none; `save` works on the stored profile.
 #include <CLI/CLI.hpp>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,9 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay/Autoplay.h"
+#include "app/commands/AdsSetup.h"
 #include "app/host/WindowHost.h"
 #include "content/ContentPaths.h"
 #include "content/GameContent.h"
+#include "content/check/ContentChecker.h"
 #include "game/core/GameManager.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SaveTool.h"
@@ -20,7 +24,6 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "platform/ads/InstantAds.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -78,7 +81,12 @@ int main(int argc, char** argv) {
   uint64_t seed = 0;
   app.add_flag("--headless", headless, "Run without a window");
   app.add_option("--frames", frames, "Step this many frames, then quit")
-      ->check(CLI::NonNegativeNumber);
+      ->check([](const std::string& text) {
+        return !text.empty() && text.size() <= 9 &&
+                       text.find_first_not_of("0123456789") == std::string::npos
+                   ? std::string()
+                   : "expected a whole number of frames, 0 or more, not \"" + text + "\"";
+      });
   app.add_option("--content", contentDir, "Read the catalogues from this folder")
       ->check(CLI::ExistingDirectory);
   app.add_option("--data-dir", dataDir, "Where the log and the save live (default: XDG data dir)");
@@ -104,6 +112,15 @@ int main(int argc, char** argv) {
                  "Write per-frame timings (input, logic, render, total) as CSV and print the "
                  "median and 99th percentile frame time at exit")
       ->excludes(app.get_option("--headless"));
+  int autoplayLevels = 0;
+  std::string reportFile;
+  CLI::Option* autoplayOption =
+      app.add_option("--autoplay", autoplayLevels,
+                     "Let the bot play until this many levels are completed, through the "
+                     "game's own buttons (exit 1 if it cannot)")
+          ->check(CLI::PositiveNumber);
+  app.add_option("--report", reportFile, "Write the autoplay report (JSON) to this file")
+      ->needs(autoplayOption);
   app.add_flag("--autopour", window.autopour,
                "Hold both pour keys from the start of every level (development)");
   app.add_flag("--gles", window.gles, "Use an OpenGL ES 3.0 context, as the web build will")
@@ -128,7 +145,33 @@ int main(int argc, char** argv) {
   save->add_subcommand("encrypt", "Encrypt standard input with the save cipher");
   save->add_subcommand("decrypt", "Decrypt standard input with the save cipher");
   save->add_subcommand("reset", "Delete the stored profile after keeping a backup");
-  CLI11_PARSE(app, argc, argv);
+  CLI::App* contentCommand = app.add_subcommand("content", "Work on the authored content");
+  contentCommand->require_subcommand(1);
+  std::string checkDir;
+  contentCommand->add_subcommand("check", "Check the catalogues and prove every level mixable")
+      ->add_option("DIR", checkDir, "The content folder (default: --content's)");
+  // A bad command line gets one line naming what is wrong, and the usual exit code 2.
+  app.failure_message([](const CLI::App* root, const CLI::Error& e) {
+    std::string message = e.what();
+    // "A subcommand is required" names nothing: say which word is not a command, and the choice.
+    for (const CLI::App* command : root->get_subcommands()) {
+      const auto known = command->get_subcommands([](const CLI::App*) { return true; });
+      if (e.get_name() != "RequiredError" || known.empty()) continue;
+      std::vector<std::string> extra = command->remaining();
+      if (extra.empty()) extra = root->remaining();
+      message =
+          command->get_name() + ": " +
+          (extra.empty() ? "a command is needed" : "\"" + extra.front() + "\" is not a command") +
+          "; one of";
+      for (const CLI::App* k : known) message += " " + k->get_name();
+    }
+    return "tintory: " + message + " (see tintory --help)\n";
+  });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;  // --help and its kin exit 0
+  }
 
   const fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
   std::error_code ec;
@@ -167,6 +210,9 @@ int main(int argc, char** argv) {
       return TintoryGame::SaveTool::Import(*store, cipher, importFile, std::cout, std::cerr);
     return TintoryGame::SaveTool::Reset(*store, std::cout, std::cerr);
   }
+  if (contentCommand->parsed())
+    return TintoryContent::RunContentCheck(checkDir.empty() ? contentDir : checkDir, std::cout,
+                                           std::cerr);
 
   if (*seedOption) engine::Random::Seed(seed);
   engine::Application::SetDevelopmentMode(true);  // the desktop build: arrow keys pour
@@ -188,12 +234,15 @@ int main(int argc, char** argv) {
     }
     ~AnalyticsInstalled() { engine::Analytics::Reset(); }
   } analyticsInstalled(analytics);
-  // Until the house ad network exists, ads complete at once (rewarded ones pay), so skip works.
-  engine::InstantAds ads;
+  // The ad back end ads.json asks for: the house ad network, or none. A bad file is logged and
+  // left out; the game goes on with the rest.
+  std::string adsError;
+  std::unique_ptr<engine::AdsBackend> ads = TintoryApp::MakeAdsBackend(data, contentDir, adsError);
+  if (!adsError.empty()) engine::Log::Error(adsError);
   struct AdsInstalled {
-    explicit AdsInstalled(engine::InstantAds& a) { engine::Ads::Use(&a); }
+    explicit AdsInstalled(engine::AdsBackend* a) { engine::Ads::Use(a); }
     ~AdsInstalled() { engine::Ads::Use(nullptr); }
-  } adsInstalled(ads);
+  } adsInstalled(ads.get());
 
   int exitCode = 0;
   {
@@ -219,9 +268,22 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+    std::unique_ptr<TintoryApp::Autoplay> bot;
+    if (*autoplayOption) {
+      TintoryApp::AutoplayOptions options;
+      options.levels = autoplayLevels;
+      options.reportPath = reportFile;
+      bot = std::make_unique<TintoryApp::Autoplay>(options);
+      window.beforeFrame = [&bot](engine::World& w) {
+        bot->BeforeFrame(w);
+        if (bot->Done()) engine::Application::Quit();
+      };
+    }
+
     if (!headless) {
       ParseWindowSize(windowSize, window.width, window.height);
-      window.frames = frames >= 0 ? frames : (*screenshotOption ? 60 : -1);
+      // The bot's run ends when its levels are done; the screenshot is of that last frame.
+      window.frames = frames >= 0 ? frames : (*screenshotOption && !bot ? 60 : -1);
       if (*screenshotOption) window.fixedStep = true;
       host = std::make_unique<TintoryApp::WindowHost>();
       std::string error;
@@ -238,7 +300,7 @@ int main(int argc, char** argv) {
     } else {
       engine::HeadlessRunner runner(world);
       // Without a window there is nobody to close it: a bounded run unless told otherwise.
-      const int toRun = frames >= 0 ? frames : 60;
+      const int toRun = frames >= 0 ? frames : (bot ? INT_MAX : 60);
       bool pressed = false;
       for (int i = 0; i < toRun && !world.quitRequested; ++i) {
         if (window.autopour && i == 1 && !pressed) {  // after the level's first frame
@@ -246,8 +308,23 @@ int main(int argc, char** argv) {
           runner.input().KeyDown(engine::Key::RightArrow);
           pressed = true;
         }
+        if (bot) {
+          bot->BeforeFrame(world);
+          if (bot->Done()) break;
+        }
         runner.Step();
       }
+    }
+    if (bot) {
+      std::printf("Autoplay: %d of %d levels completed in %zu attempts%s%s\n", bot->completed(),
+                  autoplayLevels, bot->levels().size(), bot->failure().empty() ? "" : "; ",
+                  bot->failure().c_str());
+      std::string error;
+      if (!reportFile.empty() && !bot->WriteReport(reportFile, error)) {
+        engine::Log::Error(error);
+        exitCode = 1;
+      }
+      if (!bot->Succeeded()) exitCode = 1;
     }
     world.Quit();
     engine::Log::Info("Quit after ", world.time().frameCount, " frames");

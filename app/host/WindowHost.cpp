@@ -214,6 +214,7 @@ int WindowHost::Run(engine::World& world) {
         pressPourKeys = false;
       }
     }
+    if (options_.beforeFrame) options_.beforeFrame(world);
     const uint64_t afterInput = SDL_GetPerformanceCounter();
 
     const int target = engine::Application::targetFrameRate();
@@ -233,6 +234,7 @@ int WindowHost::Run(engine::World& world) {
       shotTaken = true;
     }
     SDL_GL_SwapWindow(window_);
+    renderer_->EndFrame();
     if (measuring) gl::Finish();  // a software renderer may still be drawing: count it here
     const uint64_t afterSwap = SDL_GetPerformanceCounter();
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ struct WindowOptions {
   bool autopour = false;   // both pour keys held from the start of every level
   bool gles = false;       // an OpenGL ES 3.0 context, as the web build will use
   int msaa = -1;  // samples per pixel; 0 or 1: none; -1: 4 on a GPU, none on a software one
+  // Called before each World::Frame, after the window's own input was fed (the autoplay bot).
+  std::function<void(engine::World&)> beforeFrame;
 };
 
 class WindowHost {

@@ -1,0 +1,100 @@
+// Autoplay: a bot that plays the game through its real input path. Before each frame it looks at
+// the game (the level controller, the HUD's panels and buttons, the camera) and feeds the world's
+// input as the window's input backend feeds a mouse: the pointer and one touch, going down,
+// moving and going up at screen points. It never calls the game's operations itself.
+//
+// Each attempt at a level runs through: the daily reward (collected), optional side paths before
+// the first pour (the shop, buying a vessel when one is affordable, and the gallery), mixing
+// (pours planned with the level checker's planner from what the vessel holds, re-planned after
+// every pour, then the compare button when the level compares by hand), optional restart or
+// skip, painting (strokes over the object's screen area; bonus levels paint each carousel object
+// in turn) and the win panel (sometimes the rewarded multiplier, usually "no thanks" or next).
+// Full-screen house ads are closed through their close button, rewarded ones after the reward.
+//
+// The report (JSON) has "levels", one record per attempt at a level (AutoplayLevel's fields:
+// which level it was, how it ended, its frames, the coins before and after, the pour plan, the
+// side paths and the analytics events it produced, the resident memory after it), and "run":
+// asked (levels to complete), levels (completed), attempts, frames, wallSeconds, peakRssKb,
+// finished, succeeded and, when the bot gave up, failure.
+//
+// An attempt is stuck when it takes more than stuckFrames, when no pour plan reaches the target,
+// or when the same running level fails five times; the bot then leaves it (skip, else restart)
+// and plays on, and the run does not succeed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace TintoryApp {
+
+struct AutoplayOptions {
+  int levels = 1;           // completed levels to play
+  int stuckFrames = 20000;  // frames one attempt may take before it counts as stuck
+  // Side paths: each is taken at 1 in this many running levels (0: never), at the first attempt.
+  int restartOdds = 15;
+  int skipOdds = 15;  // not where a restart was drawn
+  int shopOdds = 15;
+  int galleryOdds = 15;
+  // 1 in this many rewarding win panels / daily rewards is taken with the video (0: never).
+  int multiplierOdds = 4;
+  int dailyVideoOdds = 4;
+  std::string reportPath;  // when set, the report is rewritten there after every attempt
+};
+
+// One attempt at a level.
+struct AutoplayLevel {
+  int curLevel = 0;        // the running level number in the profile
+  int catalogueIndex = 0;  // the level's place in the catalogue
+  std::string name;
+  std::string levelNumber;  // as shown: LevelNumberString
+  std::string stageSuffix;  // SublevelNumberString
+  std::string kind;         // "single", "family stage" or "bonus"
+  std::string outcome;      // "completed", "skipped", "restarted", "overflowed" or "stuck"
+  std::string note;         // why, when the outcome alone does not say
+  int64_t frames = 0;
+  int coinsBefore = 0;
+  int coinsAfter = 0;
+  std::string recipe;              // the first pour plan
+  std::string poured;              // the pours actually made
+  std::vector<std::string> paths;  // side paths taken: "shop", "bought Jar", "skip", ...
+  int adsClosed = 0;
+  std::vector<std::string> analytics;  // design and progression events, in order
+  long rssKb = 0;                      // resident memory when the attempt ended
+};
+
+class Autoplay {
+ public:
+  explicit Autoplay(AutoplayOptions options);
+  ~Autoplay();
+  Autoplay(const Autoplay&) = delete;
+  Autoplay& operator=(const Autoplay&) = delete;
+
+  // Looks at the game and feeds this frame's input. Call before each World::Frame.
+  void BeforeFrame(engine::World& world);
+
+  // The asked-for levels were completed, or the bot cannot go on.
+  bool Done() const;
+  // Every asked-for level completed and no attempt stuck.
+  bool Succeeded() const;
+  int completed() const;
+  const std::vector<AutoplayLevel>& levels() const;
+  // Why the run ended early; empty when it did not.
+  const std::string& failure() const;
+
+  nlohmann::ordered_json Report() const;
+  // Writes Report(); false with a message naming the file when it cannot.
+  bool WriteReport(const std::string& path, std::string& error) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace TintoryApp
