@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/ContentAssets.h"
+#include "content/art/ContentArt.h"
 
 namespace TintoryContent {
 
@@ -10,6 +11,8 @@ std::unique_ptr<GameContent> GameContent::Load(engine::World& world,
   auto content = std::unique_ptr<GameContent>(new GameContent());
   content->contentDir_ = contentDir;
   content->catalogues_ = TintoryGame::LoadCatalogues(contentDir, world.assets());
+  // The pictures show the catalogues' levels, so they are drawn once those are known.
+  Art::RenderContentArt(world, content->catalogues_);
   content->kit_ = MakeSceneKit(world.assets());
   return content;
 }

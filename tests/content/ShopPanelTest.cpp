@@ -157,17 +157,20 @@ std::string Profile(int money, const char* owned, int selected) {
 
 TEST_F(ShopTest, ANewProfileOwnsOnlyTheFirstVesselAndShowsItSelected) {
   Open({});
-  ASSERT_EQ(shop->buttons.size(), 3u);
+  const int vessels = TintoryGame::Managers::GameManager::Instance()->vesselsData->vessels.Count();
+  ASSERT_GE(vessels, 3);
+  ASSERT_EQ(shop->buttons.size(), static_cast<size_t>(vessels));
   EXPECT_TRUE(Button(0)->Selected());
   EXPECT_TRUE(Button(0)->ItemPurchased());
   EXPECT_FALSE(Grey(0));
   EXPECT_TRUE(Button(0)->frameImage->gameObject()->activeSelf());
-  for (int i : {kJar, kFlask}) {
+  for (int i = 1; i < vessels; ++i) {
     EXPECT_FALSE(Button(i)->Selected()) << i;
     EXPECT_FALSE(Button(i)->frameImage->gameObject()->activeSelf()) << i;
     EXPECT_TRUE(Grey(i)) << i;
   }
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Button(i)->itemImage->sprite, Vessel(i)->picture) << i;
+  for (int i = 0; i < vessels; ++i)
+    EXPECT_EQ(Button(i)->itemImage->sprite, Vessel(i)->picture) << i;
   EXPECT_EQ(label->text, "SELECT");
   EXPECT_FALSE(coin->gameObject()->activeSelf());
   EXPECT_EQ(videoText->text, "100");
