@@ -103,7 +103,7 @@ WinPanel* OpenWinPanel(Game& game) {
 
 TEST(AnalyticsFlowTest, AFamilyIsReportedStageByStageAfterTheBuildTypeReport) {
   Recorded recorded;
-  Game game(Profile(3, 2));  // "Boat", a main level with sub-levels
+  Game game(Profile(3, harness::FirstFamily(3, 1)));  // a main level with one sub-level
   game.Load();
   EXPECT_EQ(recorded.Lines(), kStartUp);  // the social service answers a frame later
   game.Step();
@@ -147,7 +147,7 @@ TEST(AnalyticsFlowTest, AFamilyIsReportedStageByStageAfterTheBuildTypeReport) {
 
 TEST(AnalyticsFlowTest, ABonusLevelWhoseTimeRunsOutReportsItsCompletionThenOnce) {
   Recorded recorded;
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   game.Load();
   game.Step();
   LevelManager* lm = game.lm();

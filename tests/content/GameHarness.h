@@ -3,8 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "content/ContentPaths.h"
@@ -112,6 +116,75 @@ class Game {
 inline std::string Profile(int buildType, int level, bool compareManually = true) {
   return "{\"buildType\":" + std::to_string(buildType) + ",\"lastLevel\":" + std::to_string(level) +
          ",\"compareColorsManually\":" + (compareManually ? "true" : "false") + "}";
+}
+
+// The shipped level records of build type `buildType`, read from its catalogue file, so that a
+// test finds its level by name or kind before it writes the profile that starts there.
+inline nlohmann::json ShippedLevels(int buildType) {
+  const fs::path file = fs::path(TintoryContent::DefaultContentDir()) / "catalogues" /
+                        ("levels_" + std::to_string(buildType) + ".json");
+  std::ifstream in(file);
+  return nlohmann::json::parse(in).at("levels");
+}
+
+// The index of the first shipped level of `buildType` that `match` accepts. A catalogue without
+// one throws, which fails the test with `what` in its message.
+inline int FirstLevel(int buildType, const std::function<bool(const nlohmann::json&)>& match,
+                      const std::string& what) {
+  const nlohmann::json levels = ShippedLevels(buildType);
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (match(levels[i])) return static_cast<int>(i);
+  throw std::runtime_error("levels_" + std::to_string(buildType) + ".json has no " + what);
+}
+
+inline int LevelNamed(int buildType, const std::string& name) {
+  return FirstLevel(
+      buildType, [&](const nlohmann::json& l) { return l.value("name", "") == name; },
+      "level named \"" + name + "\"");
+}
+
+inline int FirstBonusLevel(int buildType) {
+  return FirstLevel(
+      buildType, [](const nlohmann::json& l) { return l.value("isBonusLevel", false); },
+      "bonus level");
+}
+
+inline int FirstAutoFlowLevel(int buildType) {
+  return FirstLevel(
+      buildType, [](const nlohmann::json& l) { return l.value("addAutoFlow", false); },
+      "level with the automatic centre pipe");
+}
+
+// The first main level with exactly `subLevels` sub-levels (a sub-level belongs to the first
+// level that carries its main level's name).
+inline int FirstFamily(int buildType, int subLevels) {
+  const nlohmann::json levels = ShippedLevels(buildType);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string name = levels[i].value("name", "");
+    bool first = !levels[i].value("isSubLevel", false);
+    for (size_t j = 0; j < i && first; ++j) first = levels[j].value("name", "") != name;
+    if (!first) continue;
+    int n = 0;
+    for (const nlohmann::json& l : levels)
+      n += l.value("isSubLevel", false) && l.value("mainLevelName", "") == name;
+    if (n == subLevels) return static_cast<int>(i);
+  }
+  throw std::runtime_error("levels_" + std::to_string(buildType) + ".json has no family of " +
+                           std::to_string(subLevels + 1) + " stages");
+}
+
+// The level number shown for catalogue level `index` in the first cycle: the levels before it
+// that are not sub-levels, plus one (a family counts once).
+inline int FirstCycleNumber(int buildType, int index) {
+  const nlohmann::json levels = ShippedLevels(buildType);
+  int number = 1;
+  for (int i = 0; i < index; ++i)
+    number += !levels.at(static_cast<size_t>(i)).value("isSubLevel", false);
+  return number;
+}
+
+inline int LevelCount(int buildType) {
+  return static_cast<int>(ShippedLevels(buildType).size());
 }
 
 }  // namespace harness

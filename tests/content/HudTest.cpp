@@ -124,7 +124,7 @@ TEST_F(HudTest, SceneStartAndLevelLoadDressTheOverlayForANormalLevel) {
 }
 
 TEST_F(HudTest, ThePourButtonsShowTheirOwnStreamsVolumeOnly) {
-  Start(Profile(1, 9));  // "Balloon": the automatic centre pipe pours too
+  Start(Profile(1, harness::FirstAutoFlowLevel(1)));  // the automatic centre pipe pours too
   lm()->leftFlow->SetVolume(0.4f);
   lm()->rightFlow->SetVolume(0.7f);
   EXPECT_FLOAT_EQ(hud->leftFlowButton->image()->fillAmount(), 0.4f);
@@ -174,10 +174,13 @@ TEST_F(HudTest, OneAnnouncementAtMostAndTheFirstPourHidesIt) {
     int curLevel;
     const char* shown;  // nullptr: none
   };
-  // Build type 1: "House" is the first level with two stages after it, "Boat" with one,
-  // "Balloon" has the automatic third pipe.
-  for (const Case& c : {Case{1, nullptr}, Case{2, "ThreeColorsPopupPanel"},
-                        Case{7, "TwoColorsPopupPanel"}, Case{9, "ThreePipesPopupPanel"}}) {
+  // Build type 1: a single level without the third pipe, the first level with two stages after
+  // it, the first with one, and the first with the automatic third pipe.
+  const int threeColours = harness::FirstFamily(1, 2), twoColours = harness::FirstFamily(1, 1);
+  const int threePipes = harness::FirstAutoFlowLevel(1);
+  for (const Case& c :
+       {Case{1, nullptr}, Case{threeColours, "ThreeColorsPopupPanel"},
+        Case{twoColours, "TwoColorsPopupPanel"}, Case{threePipes, "ThreePipesPopupPanel"}}) {
     SCOPED_TRACE(c.curLevel);
     Start(Profile(1, c.curLevel));
     for (engine::GameObject* popup : {hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
@@ -191,16 +194,17 @@ TEST_F(HudTest, OneAnnouncementAtMostAndTheFirstPourHidesIt) {
 }
 
 TEST_F(HudTest, SubLevelIndicatorsShowTheStagesReachedInTheirColours) {
-  // Build type 1: "House" (2) with "House Roof" (3) and "House Door" (4).
+  // Build type 1: the first main level with two sub-levels, which follow it.
+  const int family = harness::FirstFamily(1, 2);
   struct Case {
     int curLevel;
     int coloured;  // indicators 0 .. coloured-1 show their stage's target colour
   };
-  for (const Case& c : {Case{2, 1}, Case{3, 2}, Case{4, 3}}) {
+  for (const Case& c : {Case{family, 1}, Case{family + 1, 2}, Case{family + 2, 3}}) {
     SCOPED_TRACE(c.curLevel);
     Start(Profile(1, c.curLevel));
     ASSERT_TRUE(Shown(hud->subLevelPanel));
-    const LevelData* main = game->Level(1, 2);
+    const LevelData* main = game->Level(1, family);
     const engine::Color stageColors[] = {main->targetColor, main->subLevels[0]->targetColor,
                                          main->subLevels[1]->targetColor};
     auto points = hud->subLevelPanel->transform()->GetComponentsInChildren<engine::ui::Image>(true);
@@ -268,8 +272,9 @@ TEST_F(HudTest, TheEndOfMixingClearsTheMixingOverlayAndAsksForAnAdUnlessNoAdsOrB
     bool noAds;
     int ads;
   };
-  // Build type 3: "Teapot" (1); "Bonus Carousel" (8).
-  for (const Case& c : {Case{1, false, 1}, Case{1, true, 0}, Case{8, false, 0}}) {
+  // Build type 3: a single level (1) and the first bonus level.
+  const int bonus = harness::FirstBonusLevel(3);
+  for (const Case& c : {Case{1, false, 1}, Case{1, true, 0}, Case{bonus, false, 0}}) {
     SCOPED_TRACE(c.curLevel * 10 + c.noAds);
     ads.placements.clear();
     Start(Profile(3, c.curLevel));
@@ -313,12 +318,13 @@ TEST_F(HudTest, TheWinPanelFollowsTheEndOfPaintingAtTheStagesDelays) {
     int buildType, curLevel;
     bool final;  // coin counter at 2.8 s and win panel at 4.5 s; otherwise win panel at 1 s
   };
+  const int family = harness::FirstFamily(1, 2), family4 = harness::FirstFamily(4, 2);
   const Case cases[] = {
       {"single level", 1, 1, true},
-      {"main level of a family", 1, 2, false},
-      {"first sub-level of two", 1, 3, false},
-      {"last sub-level", 1, 4, true},
-      {"last sub-level, build type 4", 4, 4, false},
+      {"main level of a family", 1, family, false},
+      {"first sub-level of two", 1, family + 1, false},
+      {"last sub-level", 1, family + 2, true},
+      {"last sub-level, build type 4", 4, family4 + 2, false},
       {"single level, build type 4", 4, 1, true},
   };
   for (const Case& c : cases) {
@@ -367,7 +373,7 @@ TEST_F(HudTest, BuildTypeFourNeverShowsThePaintingOverlay) {
 }
 
 TEST_F(HudTest, ABonusLevelPoursFromTheBonusPipesThroughGoldButtonsAndCountsDown) {
-  Start(Profile(3, 8));
+  Start(Profile(3, harness::FirstBonusLevel(3)));
   EXPECT_EQ(hud->curLevelText->text, "Bonus Level");
   EXPECT_EQ(hud->colorGoalBar->color, lm()->goalBonusColor);
   EXPECT_TRUE(Shown(hud->bonusPopupPanel));
@@ -451,7 +457,8 @@ TEST_F(HudTest, BuildTypeThreeShowsTheColourBarAndBothSliders) {
 }
 
 TEST_F(HudTest, InBuildTypeTwoTheFirstPourStartsTheStoppedClockAndTheHudsDelaysWaitForIt) {
-  Start(Profile(2, 3));  // "Balloon": the automatic third pipe stops the clock after loading
+  // The automatic third pipe stops the clock after loading.
+  Start(Profile(2, harness::FirstAutoFlowLevel(2)));
   ASSERT_EQ(engine::Time::timeScale(), 0.0f);
   lm()->SetOverflow(true);
   game->Seconds(2.0);

@@ -37,7 +37,7 @@ TEST(LevelControllerTest, TheTapOkHintShowsOnTheFirstLevelOnlyAndOnEveryMatching
 }
 
 TEST(LevelControllerTest, TheBonusCountdownStartsFourSecondsAfterMixingAndEndsThirtyLater) {
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   game.Load();
   LevelManager* lm = game.lm();
   ASSERT_TRUE(lm->level->isBonusLevel);
@@ -61,7 +61,7 @@ TEST(LevelControllerTest, TheBonusCountdownStartsFourSecondsAfterMixingAndEndsTh
 }
 
 TEST(LevelControllerTest, InBuildTypeFourABonusLevelCompletesOnceAndTheCountdownStaysOff) {
-  Game game(Profile(4, 7));  // the bonus level of build type 4
+  Game game(Profile(4, harness::FirstBonusLevel(4)));
   game.Load();
   LevelManager* lm = game.lm();
   ASSERT_TRUE(lm->level->isBonusLevel);
@@ -77,7 +77,7 @@ TEST(LevelControllerTest, InBuildTypeFourABonusLevelCompletesOnceAndTheCountdown
 }
 
 TEST(LevelControllerTest, SkippingABonusObjectThatIsAlreadyPaintedDoesNothing) {
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   game.Load();
   LevelManager* lm = game.lm();
   lm->SkipMixing();
@@ -93,16 +93,17 @@ TEST(LevelControllerTest, SkippingABonusObjectThatIsAlreadyPaintedDoesNothing) {
 }
 
 TEST(LevelControllerTest, RestartingAStageAfterACycleStaysInThatCycle) {
-  // Build type 3 has 11 levels; "Boat Sail" (index 3) is the second stage of "Boat" (index 2).
-  Game game(Profile(3, 11 + 3));
+  // The second stage of a two-stage family, one cycle through the catalogue later.
+  const int n = harness::LevelCount(3), main = harness::FirstFamily(3, 1);
+  Game game(Profile(3, n + main + 1));
   game.Load();
-  ASSERT_EQ(game.lm()->levelIndex, 3);
+  ASSERT_EQ(game.lm()->levelIndex, main + 1);
   EXPECT_EQ(game.lm()->SublevelNumberString(), "_2");
   game.lm()->RestartLevel();
   game.Step(2);
-  EXPECT_EQ(game.profile()->curLevel, 11 + 2);
-  EXPECT_EQ(game.lm()->levelIndex, 2);
-  EXPECT_EQ(game.profile()->lastLevel, 11 + 3);  // not lowered
+  EXPECT_EQ(game.profile()->curLevel, n + main);
+  EXPECT_EQ(game.lm()->levelIndex, main);
+  EXPECT_EQ(game.profile()->lastLevel, n + main + 1);  // not lowered
 }
 
 TEST(LevelControllerTest, ASecondWayOutBeforeTheReloadIsIgnored) {

@@ -102,7 +102,7 @@ TEST(LevelObjectsTest, EveryStillLevelCompletesWhenItsObjectIsDraggedOver) {
 }
 
 TEST(LevelObjectsTest, EveryBonusObjectIsPaintableAndReachesItsThresholdOnItsStand) {
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   game.Load();
   auto* carousel = game.lm()->bonusObjectsController;
   ASSERT_TRUE(game.lm()->level->isBonusLevel);
@@ -116,7 +116,7 @@ TEST(LevelObjectsTest, EveryBonusObjectIsPaintableAndReachesItsThresholdOnItsSta
       float& t = thresholds[b->gameObjectPrefab->name];
       t = std::max(t, b->paintThreshold);
     }
-  ASSERT_EQ(thresholds.size(), 6u);
+  ASSERT_GE(thresholds.size(), 10u);  // the carousel draws from at least ten objects
   for (const auto& [name, threshold] : thresholds) {
     SCOPED_TRACE(name);
     const engine::Template* t = game.world().assets().Find<engine::Template>(name);
@@ -135,8 +135,9 @@ TEST(LevelObjectsTest, EveryBonusObjectIsPaintableAndReachesItsThresholdOnItsSta
 }
 
 TEST(LevelObjectsTest, TheFrontMaskKeepsAReachableMiddleOfTheFish) {
-  Game game(Profile(3, 4));
-  ASSERT_EQ(game.Level(3, 4)->levelObj->name, "obj_fish");
+  const int fish = harness::LevelNamed(3, "Fish");
+  Game game(Profile(3, fish));
+  ASSERT_EQ(game.Level(3, fish)->levelObj->name, "obj_fish");
   const engine::Texture* mask = game.world().assets().Find<engine::Texture>("mask_front");
   ASSERT_NE(mask, nullptr);
   game.Load();

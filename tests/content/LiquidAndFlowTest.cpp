@@ -144,7 +144,7 @@ TEST(LevelLoadTest, TheFirstLevelComparesWithTwiceTheThresholdButNotOnALaterCycl
     game.Load();
     EXPECT_FLOAT_EQ(game.lm()->similarColorsThreshold, 0.06f);
   }
-  Game game(Profile(3, 11));  // the same catalogue level, one cycle later
+  Game game(Profile(3, harness::LevelCount(3)));  // the same catalogue level, one cycle later
   game.Load();
   EXPECT_EQ(game.lm()->levelIndex, 0);
   EXPECT_FLOAT_EQ(game.lm()->similarColorsThreshold, 0.03f);
@@ -163,7 +163,7 @@ TEST(LevelLoadTest, BuildTypeTwoStartsFrozenWithACentrePipeAndOthersDoNot) {
 }
 
 TEST(LevelLoadTest, OnlyTheSubLevelsOfAFamilyCarryTheHighlight) {
-  Game game(Profile(3, 5));  // "House", a main level
+  Game game(Profile(3, harness::LevelNamed(3, "House")));  // a main level
   game.Load();
   ASSERT_NE(game.lm()->objectForPaint, nullptr);
   EXPECT_NE(game.lm()->objectForPaint->GetComponentInChildren<TintoryGame::Highlight>(), nullptr);

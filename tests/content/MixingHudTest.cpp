@@ -58,11 +58,13 @@ TEST(MixingHudTest, TwoFingersPourBothPipesAndTheCompareButtonCompares) {
 }
 
 TEST(MixingHudTest, TheCaptionShowsTheLevelNumberAndStage) {
-  Game game(Profile(3, 2));  // "Boat", the first stage of a family
+  const int main = harness::FirstFamily(3, 1);  // the first stage of a family
+  const int number = harness::FirstCycleNumber(3, main);
+  Game game(Profile(3, main));
   game.Load();
   auto* label = engine::GameObject::Find("Caption")->GetComponentInChildren<engine::ui::Text>();
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text, "Level 3_1");
+  EXPECT_EQ(label->text, "Level " + std::to_string(number) + "_1");
 }
 
 }  // namespace

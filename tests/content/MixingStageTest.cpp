@@ -96,7 +96,7 @@ TEST(MixingStageTest, OverfillingFailsAndRestartsTheLevelTwoSecondsLater) {
 }
 
 TEST(MixingStageTest, ABonusLevelOverfillsIntoMixingComplete) {
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   game.Load();
   LevelManager* lm = game.lm();
   ASSERT_TRUE(lm->level->isBonusLevel);
@@ -113,16 +113,19 @@ TEST(MixingStageTest, ABonusLevelOverfillsIntoMixingComplete) {
 }
 
 TEST(MixingStageTest, BuildTypeFourPlaysAFamilyStageByStageAndPaysOnTheLastOnly) {
-  Game game(Profile(4, 2));  // "House" and its two sub-levels at catalogue indices 2..4
-  for (int i = 2; i <= 4; ++i) MakeRedBlue(game.Level(4, i));
+  // The first main level with two sub-levels, which follow it.
+  const int main = harness::FirstFamily(4, 2);
+  const int number = harness::FirstCycleNumber(4, main);
+  Game game(Profile(4, main));
+  for (int i = main; i <= main + 2; ++i) MakeRedBlue(game.Level(4, i));
   game.Load();
   const int startMoney = game.profile()->money;
   const char* suffixes[] = {"_1", "_2", "_3"};
   for (int stage = 0; stage < 3; ++stage) {
     SCOPED_TRACE(stage);
     LevelManager* lm = game.lm();
-    EXPECT_EQ(lm->levelIndex, 2 + stage);
-    EXPECT_EQ(lm->LevelNumberString(), "3");
+    EXPECT_EQ(lm->levelIndex, main + stage);
+    EXPECT_EQ(lm->LevelNumberString(), std::to_string(number));
     EXPECT_EQ(lm->SublevelNumberString(), suffixes[stage]);
     int painted = 0;
     lm->PaintingCompleted.Add([&] { ++painted; });
@@ -130,8 +133,9 @@ TEST(MixingStageTest, BuildTypeFourPlaysAFamilyStageByStageAndPaysOnTheLastOnly)
     lm->CompareColors();
     EXPECT_EQ(painted, 1);  // no painting stage in this build type
     EXPECT_TRUE(lm->levelCompleted);
-    EXPECT_EQ(game.profile()->money, startMoney + (stage == 2 ? game.Level(4, 4)->reward : 0));
-    EXPECT_EQ(game.profile()->lastLevel, 2 + stage + 1);
+    EXPECT_EQ(game.profile()->money,
+              startMoney + (stage == 2 ? game.Level(4, main + 2)->reward : 0));
+    EXPECT_EQ(game.profile()->lastLevel, main + stage + 1);
     if (stage < 2) {
       TintoryGame::UI::WinPanel::NextLevel();
       game.Step(2);
@@ -140,13 +144,17 @@ TEST(MixingStageTest, BuildTypeFourPlaysAFamilyStageByStageAndPaysOnTheLastOnly)
   // Restarting the third stage goes back to the family's first.
   game.lm()->RestartLevel();
   game.Step(2);
-  EXPECT_EQ(game.lm()->levelIndex, 2);
-  EXPECT_EQ(game.profile()->curLevel, 2);
-  EXPECT_EQ(game.profile()->lastLevel, 5);  // the furthest point stays
+  EXPECT_EQ(game.lm()->levelIndex, main);
+  EXPECT_EQ(game.profile()->curLevel, main);
+  EXPECT_EQ(game.profile()->lastLevel, main + 3);  // the furthest point stays
 }
 
 TEST(MixingStageTest, PrevSkipAndRestartMoveTheLevelAndReload) {
-  Game game(Profile(3, 5));  // "House", after the single level "Fish"
+  // "House", a main level right after a single level.
+  const int house = harness::LevelNamed(3, "House");
+  Game game(Profile(3, house));
+  const LevelData* previous = game.Level(3, house - 1);
+  ASSERT_TRUE(!previous->isSubLevel && previous->subLevels.Count() == 0) << previous->name;
   harness::PayingAds ads;
   engine::Ads::Use(&ads);
   game.Load();
@@ -156,15 +164,15 @@ TEST(MixingStageTest, PrevSkipAndRestartMoveTheLevelAndReload) {
     int expectCurLevel;
   };
   const Case cases[] = {
-      {"previous", [](LevelManager* lm) { lm->PrevLevel(); }, 4},
-      {"restart", [](LevelManager* lm) { lm->RestartLevel(); }, 4},
-      {"skip", [](LevelManager* lm) { lm->SkipLevel(); }, 5},
+      {"previous", [](LevelManager* lm) { lm->PrevLevel(); }, house - 1},
+      {"restart", [](LevelManager* lm) { lm->RestartLevel(); }, house - 1},
+      {"skip", [](LevelManager* lm) { lm->SkipLevel(); }, house},
       {"skip twice in a frame",
        [](LevelManager* lm) {
          lm->SkipLevel();
          lm->SkipLevel();
        },
-       6},
+       house + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,10 +183,13 @@ TEST(MixingStageTest, PrevSkipAndRestartMoveTheLevelAndReload) {
     EXPECT_EQ(game.profile()->curLevel, c.expectCurLevel);
     EXPECT_EQ(game.lm()->levelIndex, c.expectCurLevel);
   }
-  EXPECT_TRUE(game.profile()->levelsCompleted[4]);
-  EXPECT_TRUE(game.profile()->levelsCompleted[5]);
-  EXPECT_FALSE(game.profile()->levelsCompleted[6]);
-  EXPECT_EQ(game.profile()->lastLevel, 6);
+  const auto completed = [&](int i) {
+    return game.profile()->levelsCompleted[static_cast<size_t>(i)];
+  };
+  EXPECT_TRUE(completed(house - 1));
+  EXPECT_TRUE(completed(house));
+  EXPECT_FALSE(completed(house + 1));
+  EXPECT_EQ(game.profile()->lastLevel, house + 1);
   EXPECT_EQ(ads.rewardedShown, 2);
   EXPECT_EQ(game.profile()->skipsCount, 3);  // a test build does not count skips
 }

@@ -69,8 +69,9 @@ bool DragOver(Game& game, engine::GameObject* object, const std::function<bool()
 }
 
 TEST(PaintingStageTest, TheBrushFliesInAndEnablesPaintingThenADragPaintsUpToTheThreshold) {
-  Game game(Profile(3, 4));  // "Fish", a single level
-  LevelData* level = game.Level(3, 4);
+  const int fish = harness::LevelNamed(3, "Fish");  // a single level
+  Game game(Profile(3, fish));
+  LevelData* level = game.Level(3, fish);
   level->paintCompleteThreshold = 0.15f;
   game.Load();
   LevelManager* lm = game.lm();
@@ -96,13 +97,14 @@ TEST(PaintingStageTest, TheBrushFliesInAndEnablesPaintingThenADragPaintsUpToTheT
   ASSERT_GE(progress.size(), 3u);
   EXPECT_LT(progress.front(), progress.back());
   EXPECT_GE(progress.back() * 0.15f, 0.15f - 0.01f - 1e-6f);
-  EXPECT_TRUE(game.profile()->levelsCompleted[4]);
-  EXPECT_EQ(game.profile()->lastLevel, 5);
+  EXPECT_TRUE(game.profile()->levelsCompleted[static_cast<size_t>(fish)]);
+  EXPECT_EQ(game.profile()->lastLevel, fish + 1);
 }
 
 TEST(PaintingStageTest, AMaskedLevelCompletesAtTheMasksPaintableShare) {
-  Game game(Profile(3, 4));
-  LevelData* level = game.Level(3, 4);
+  const int fish = harness::LevelNamed(3, "Fish");
+  Game game(Profile(3, fish));
+  LevelData* level = game.Level(3, fish);
   level->paintTextureMask = game.world().assets().Find<engine::Texture>("mask_front");
   ASSERT_NE(level->paintTextureMask, nullptr);
   game.Load();
@@ -146,12 +148,13 @@ TEST(PaintingStageTest, AMaskedLevelCompletesAtTheMasksPaintableShare) {
 }
 
 TEST(PaintingStageTest, AMaskOfTheWrongSizeFallsBackToTheLevelsThreshold) {
-  Game game(Profile(3, 4));
+  const int fish = harness::LevelNamed(3, "Fish");
+  Game game(Profile(3, fish));
   auto small = std::make_unique<engine::Texture>();
   small->name = "tiny_mask";
   small->width = small->height = 4;
   small->pixels.assign(16, engine::Color::White());
-  LevelData* level = game.Level(3, 4);
+  LevelData* level = game.Level(3, fish);
   level->paintTextureMask = game.world().assets().Add(std::move(small));
   level->paintCompleteThreshold = 0.4f;
   game.Load();
@@ -186,7 +189,7 @@ TEST(PaintingStageTest, ATutorialLevelDemonstratesWipesAndHandsOver) {
 }
 
 TEST(PaintingStageTest, ABonusLevelPaintsFiveObjectsInTurnAndPaysEach) {
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   for (BonusObjectData* b : game.catalogues().bonusObjectsVariants[2].bonusObjects) {
     b->paintThreshold = 0.15f;
   }
@@ -227,7 +230,7 @@ TEST(PaintingStageTest, ABonusLevelPaintsFiveObjectsInTurnAndPaysEach) {
 }
 
 TEST(PaintingStageTest, TheCountdownEndingStopsPainting) {
-  Game game(Profile(3, 8));
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
   game.Load();
   SkipToPainting(game);
   ASSERT_TRUE(MousePainter::Instance()->paintingEnabled);

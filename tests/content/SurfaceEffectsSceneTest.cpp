@@ -92,8 +92,10 @@ TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterThe
 }
 
 TEST(SurfaceEffectsSceneTest, TheLiquidsSloshStaysANumberWhileTheClockStandsStill) {
-  Game game(Profile(2, 3));  // build type 2 starts this level with the clock stopped
-  ASSERT_TRUE(game.Level(2, 3)->addAutoFlow);
+  // Build type 2 starts a level with the automatic centre pipe with the clock stopped.
+  const int index = harness::FirstAutoFlowLevel(2);
+  Game game(Profile(2, index));
+  ASSERT_TRUE(game.Level(2, index)->addAutoFlow);
   game.Load();
   ASSERT_EQ(engine::Time::timeScale(), 0.0f);
   ASSERT_NE(game.lm()->liquid->GetComponent<TintoryGame::Wobble>(), nullptr);
