@@ -1,52 +1,16 @@
 // The mixing stage's hot paths: one landed drop, and a whole frame while both pipes pour.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "content/ContentPaths.h"
-#include "content/GameContent.h"
+#include "bench/BenchScene.h"
 #include "game/core/LevelManager.h"
 #include "game/mixing/Flow.h"
 #include "game/mixing/Liquid.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Log.h"
-#include "platform/storage/PlayerPrefs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using TintoryGame::Managers::LevelManager;
 
-struct Scene {
-  fs::path dir = fs::temp_directory_path() / "tintory-bench";
-  std::unique_ptr<engine::KeyValueStore> store;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<TintoryContent::GameContent> content;
-  std::unique_ptr<engine::HeadlessRunner> run;
-  Scene() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    store = std::make_unique<engine::KeyValueStore>(dir / "prefs.sqlite");
-    engine::PlayerPrefs::Use(store.get());
-    engine::Log::SetEcho(false);
-    world = std::make_unique<engine::World>();
-    content = TintoryContent::GameContent::Load(*world, TintoryContent::DefaultContentDir());
-    content->testBuild = true;
-    content->RegisterScenes(*world);
-    world->LoadSceneNow(TintoryContent::kGameScene);
-    run = std::make_unique<engine::HeadlessRunner>(*world);
-    run->Step();
-  }
-  ~Scene() {
-    run.reset();
-    world.reset();
-    content.reset();
-    engine::PlayerPrefs::Use(nullptr);
-    store.reset();
-    fs::remove_all(dir);
-  }
-};
+using bench::Scene;
 
 // One landed drop on a vessel that never fills (the bench measures the steady state).
 void BM_OnFlowCollision(benchmark::State& state) {
@@ -58,7 +22,23 @@ void BM_OnFlowCollision(benchmark::State& state) {
 }
 BENCHMARK(BM_OnFlowCollision);
 
-// A frame of the real scene with both pipes pouring; reported as a share of a 60 Hz frame.
+// A particle landing as the stream hands it over: the liquid's part above, then the pipe drains
+// a little and tells its listeners (the HUD's pipe gauge). Refilled before it runs dry.
+void BM_ParticleLanding(benchmark::State& state) {
+  Scene scene;
+  LevelManager* lm = LevelManager::Instance();
+  lm->liquid->vesselHeight = 1e9f;
+  lm->compareColorsManually = true;
+  TintoryGame::Flow* flow = lm->leftFlow;
+  for (auto _ : state) {
+    lm->liquid->OnFlowCollision({}, flow);
+    const float left = flow->Volume() - flow->outflowSpeed;
+    flow->SetVolume(left > 0.0f ? left : 1.0f);
+  }
+}
+BENCHMARK(BM_ParticleLanding);
+
+// A frame of the real scene with both pipes pouring (as holding both pour buttons does).
 void BM_FrameWhileBothPipesPour(benchmark::State& state) {
   Scene scene;
   LevelManager* lm = LevelManager::Instance();

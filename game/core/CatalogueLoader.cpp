@@ -123,8 +123,9 @@ json ParseJson(const std::string& text, const Place& place) {
   };
   try {
     return json::parse(text, watch);
-  } catch (const json::parse_error& error) {
-    // Drop nlohmann's "[json.exception.parse_error.101] " tag, keep the line/column text.
+  } catch (const json::exception& error) {
+    // A syntax error, or a number too large for a double (out_of_range 406, which is not a
+    // parse_error). Drop nlohmann's "[json.exception.parse_error.101] " tag, keep the rest.
     std::string detail = error.what();
     if (const size_t tagEnd = detail.find("] ");
         detail.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) {
@@ -430,10 +431,11 @@ void CheckFamilies(const LevelsData& catalogue, const Place& filePlace) {
 }
 
 template <class Catalogue, class Record, class ReadRecord, class AddRecord>
-Catalogue LoadFile(const fs::path& file, const engine::AssetStore& assets, const char* listName,
-                   const char* recordKind, ReadRecord readRecord, AddRecord addRecord) {
-  Place place{file.string(), listName, -1, {}};
-  const json document = ParseJson(ReadText(file, place), place);
+Catalogue ParseText(const std::string& text, const std::string& fileName,
+                    const engine::AssetStore& assets, const char* listName, const char* recordKind,
+                    ReadRecord readRecord, AddRecord addRecord) {
+  Place place{fileName, listName, -1, {}};
+  const json document = ParseJson(text, place);
   const json& records = RecordArray(document, place);
   Catalogue catalogue;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -453,9 +455,10 @@ Catalogue LoadFile(const fs::path& file, const engine::AssetStore& assets, const
 
 }  // namespace
 
-VesselsData LoadVesselsFile(const fs::path& file, const engine::AssetStore& assets) {
-  VesselsData catalogue = LoadFile<VesselsData, VesselData>(
-      file, assets, "vessels", "vessel",
+VesselsData ParseVessels(const std::string& text, const std::string& fileName,
+                         const engine::AssetStore& assets) {
+  VesselsData catalogue = ParseText<VesselsData, VesselData>(
+      text, fileName, assets, "vessels", "vessel",
       [](RecordReader& reader, VesselData& vessel) {
         reader.Name(vessel.name);
         reader.Asset("picture", vessel.picture);
@@ -469,17 +472,18 @@ VesselsData LoadVesselsFile(const fs::path& file, const engine::AssetStore& asse
       },
       [](VesselsData& data, VesselData&& vessel) { data.AddVessel(std::move(vessel)); });
   if (catalogue.vessels.Count() == 0) {
-    Place{file.string(), "vessels", -1, {}}.Fail(
+    Place{fileName, "vessels", -1, {}}.Fail(
         "vessels", "the catalogue is empty; the game needs at least one vessel");
   }
   return catalogue;
 }
 
-LevelsData LoadLevelsFile(const fs::path& file, const engine::AssetStore& assets) {
-  LevelsData catalogue = LoadFile<LevelsData, LevelData>(
-      file, assets, "levels", "level", ReadLevel,
+LevelsData ParseLevels(const std::string& text, const std::string& fileName,
+                       const engine::AssetStore& assets) {
+  LevelsData catalogue = ParseText<LevelsData, LevelData>(
+      text, fileName, assets, "levels", "level", ReadLevel,
       [](LevelsData& data, LevelData&& level) { data.AddLevel(std::move(level)); });
-  const Place place{file.string(), "levels", -1, {}};
+  const Place place{fileName, "levels", -1, {}};
   if (catalogue.levels.Count() == 0) {
     place.Fail("levels", "the catalogue is empty; the game needs at least one level");
   }
@@ -487,9 +491,10 @@ LevelsData LoadLevelsFile(const fs::path& file, const engine::AssetStore& assets
   return catalogue;
 }
 
-GalleryItemsData LoadGalleryFile(const fs::path& file, const engine::AssetStore& assets) {
-  return LoadFile<GalleryItemsData, GalleryItemData>(
-      file, assets, "galleryItems", "gallery item",
+GalleryItemsData ParseGallery(const std::string& text, const std::string& fileName,
+                              const engine::AssetStore& assets) {
+  return ParseText<GalleryItemsData, GalleryItemData>(
+      text, fileName, assets, "galleryItems", "gallery item",
       [](RecordReader& reader, GalleryItemData& item) {
         reader.Name(item.name);
         reader.Asset("galleryButtonIcon", item.galleryButtonIcon);
@@ -501,9 +506,10 @@ GalleryItemsData LoadGalleryFile(const fs::path& file, const engine::AssetStore&
       [](GalleryItemsData& data, GalleryItemData&& item) { data.AddGalleryItem(std::move(item)); });
 }
 
-BonusObjectsData LoadBonusObjectsFile(const fs::path& file, const engine::AssetStore& assets) {
-  return LoadFile<BonusObjectsData, BonusObjectData>(
-      file, assets, "bonusObjects", "bonus object",
+BonusObjectsData ParseBonusObjects(const std::string& text, const std::string& fileName,
+                                   const engine::AssetStore& assets) {
+  return ParseText<BonusObjectsData, BonusObjectData>(
+      text, fileName, assets, "bonusObjects", "bonus object",
       [](RecordReader& reader, BonusObjectData& object) {
         reader.Name(object.name);
         reader.WholeNumber("reward", object.reward, kNotNegative);
@@ -520,8 +526,36 @@ BonusObjectsData LoadBonusObjectsFile(const fs::path& file, const engine::AssetS
       });
 }
 
+VesselsData LoadVesselsFile(const fs::path& file, const engine::AssetStore& assets) {
+  return ParseVessels(ReadText(file, Place{file.string(), "vessels", -1, {}}), file.string(),
+                      assets);
+}
+
+LevelsData LoadLevelsFile(const fs::path& file, const engine::AssetStore& assets) {
+  return ParseLevels(ReadText(file, Place{file.string(), "levels", -1, {}}), file.string(), assets);
+}
+
+GalleryItemsData LoadGalleryFile(const fs::path& file, const engine::AssetStore& assets) {
+  return ParseGallery(ReadText(file, Place{file.string(), "galleryItems", -1, {}}), file.string(),
+                      assets);
+}
+
+BonusObjectsData LoadBonusObjectsFile(const fs::path& file, const engine::AssetStore& assets) {
+  return ParseBonusObjects(ReadText(file, Place{file.string(), "bonusObjects", -1, {}}),
+                           file.string(), assets);
+}
+
 Catalogues LoadCatalogues(const fs::path& contentDir, const engine::AssetStore& assets) {
   const fs::path folder = contentDir / "catalogues";
+  // One line about the folder beats one about the first file missing from it.
+  std::error_code error;
+  if (!fs::is_directory(contentDir, error)) {
+    Place{contentDir.string(), "", -1, {}}.Fail("", "the content folder does not exist");
+  }
+  if (!fs::is_directory(folder, error)) {
+    Place{folder.string(), "", -1, {}}.Fail(
+        "", "no such folder; a content folder holds its catalogue files in catalogues/");
+  }
   Catalogues catalogues;
   catalogues.vesselsData = LoadVesselsFile(folder / "vessels.json", assets);
   for (int buildType = 1; buildType <= kBuildTypeCount; ++buildType) {

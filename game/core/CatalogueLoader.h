@@ -68,4 +68,15 @@ GalleryItemsData LoadGalleryFile(const std::filesystem::path& file,
 BonusObjectsData LoadBonusObjectsFile(const std::filesystem::path& file,
                                       const engine::AssetStore& assets);
 
+// The same checks on text already in memory (tools, fuzzing); `fileName` is the name the
+// messages give the text.
+VesselsData ParseVessels(const std::string& text, const std::string& fileName,
+                         const engine::AssetStore& assets);
+LevelsData ParseLevels(const std::string& text, const std::string& fileName,
+                       const engine::AssetStore& assets);
+GalleryItemsData ParseGallery(const std::string& text, const std::string& fileName,
+                              const engine::AssetStore& assets);
+BonusObjectsData ParseBonusObjects(const std::string& text, const std::string& fileName,
+                                   const engine::AssetStore& assets);
+
 }  // namespace TintoryGame

@@ -1,5 +1,6 @@
 #include "game/progress/PlayerData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -58,6 +59,14 @@ bool IsInt(const ordered_json& v, int64_t lo, int64_t hi) {
   return false;
 }
 
+// A number that reads into a float as itself: beyond the float range it would become infinite,
+// which JSON cannot write back.
+bool IsFloat(const ordered_json& v) {
+  if (!v.is_number()) return false;
+  const double x = v.get<double>();
+  return std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max();
+}
+
 bool Fits(Kind kind, const ordered_json& v) {
   switch (kind) {
     case Kind::Bool:
@@ -74,7 +83,7 @@ bool Fits(Kind kind, const ordered_json& v) {
     case Kind::FloatArray:
       if (!v.is_array()) return false;
       for (const auto& e : v)
-        if (!e.is_number()) return false;
+        if (!IsFloat(e)) return false;
       return true;
   }
   return false;
@@ -91,7 +100,7 @@ const char* KindName(Kind kind) {
     case Kind::BoolArray:
       return "an array of true/false";
     case Kind::FloatArray:
-      return "an array of numbers";
+      return "an array of numbers within the 32-bit float range";
   }
   return "?";
 }
@@ -165,8 +174,14 @@ ordered_json PlayerData::ToJson() const {
   j["vesselsPurchased"] = ordered_json::array();
   for (bool b : vesselsPurchased) j["vesselsPurchased"].push_back(b);
   j["galleryItemProgress"] = ordered_json::array();
-  // float -> double is exact, and the writer prints doubles so they read back exactly.
-  for (float f : galleryItemProgress) j["galleryItemProgress"].push_back(static_cast<double>(f));
+  // float -> double is exact, and the writer prints doubles so they read back exactly. JSON has
+  // no infinity or NaN (the writer would print null and the whole array would fail to load), so
+  // those are saved as the nearest finite value: the largest float, or 0 for NaN.
+  for (float f : galleryItemProgress) {
+    if (std::isnan(f)) f = 0.0f;
+    if (std::isinf(f)) f = std::copysign(std::numeric_limits<float>::max(), f);
+    j["galleryItemProgress"].push_back(static_cast<double>(f));
+  }
   j["lastRewardTime"] = lastRewardTime;
   return j;
 }
@@ -275,8 +290,17 @@ bool PlayerData::LoadData() {
 
   std::vector<std::string> problems;
   ApplyJson(record, &problems);
-  for (const std::string& p : problems)
-    engine::Log::Warning("Profile: the saved ", p, "; that field keeps its default");
+  if (!problems.empty()) {
+    // The next save writes those fields' defaults over what was stored, so the stored value is
+    // kept first.
+    std::string list;
+    for (const std::string& p : problems) list += (list.empty() ? "" : "; ") + p;
+    const std::string kept = KeepCopy(stored, "damaged");
+    engine::Log::Warning(
+        "Profile: the save under \"", kSaveKey, "\" has fields that cannot be used (", list,
+        "); they keep their defaults",
+        kept.empty() ? std::string() : "; the saved value is kept under \"" + kept + "\"");
+  }
 
   // A record without an array gets it as a new profile would.
   GameManager* gm = GameManager::Instance();
@@ -301,31 +325,34 @@ bool PlayerData::LoadData() {
   return true;
 }
 
-// The unreadable value is copied under a time-stamped key before anything replaces it.
-void PlayerData::KeepUnreadable(const std::string& stored, const std::string& why) {
+// Copies the stored value under "PlayerData.<kind>.<time>" before anything replaces it and
+// returns that key; "" when it could not be written.
+std::string PlayerData::KeepCopy(const std::string& stored, const char* kind) {
   engine::KeyValueStore* store = engine::PlayerPrefs::Store();
-  std::string backupKey;
+  const std::string prefix = std::string(kSaveKey) + "." + kind + ".";
   for (const std::string& key : store->Keys()) {
-    if (key.rfind(std::string(kSaveKey) + ".unreadable.", 0) == 0 &&
-        store->GetString(key) == stored) {
-      backupKey = key;  // already kept by an earlier start
-      break;
-    }
+    if (key.rfind(prefix, 0) == 0 && store->GetString(key) == stored)
+      return key;  // already kept by an earlier start
   }
-  if (backupKey.empty()) {
-    const std::string base =
-        std::string(kSaveKey) + ".unreadable." + StampForKey(engine::Clock::Now());
-    backupKey = base;
-    for (int n = 2; store->HasKey(backupKey); ++n) backupKey = base + "-" + std::to_string(n);
-    try {
-      store->SetString(backupKey, stored);
-      store->Save();
-    } catch (const std::exception& e) {
-      engine::Log::Error("Profile: could not keep the unreadable save: ", e.what());
-    }
+  const std::string base = prefix + StampForKey(engine::Clock::Now());
+  std::string backupKey = base;
+  for (int n = 2; store->HasKey(backupKey); ++n) backupKey = base + "-" + std::to_string(n);
+  try {
+    store->SetString(backupKey, stored);
+    store->Save();
+  } catch (const std::exception& e) {
+    engine::Log::Error("Profile: could not keep a copy of the saved value: ", e.what());
+    return {};
   }
-  engine::Log::Error("Profile: the saved profile could not be read (", why, "); kept it under \"",
-                     backupKey, "\" and started a new profile");
+  return backupKey;
+}
+
+void PlayerData::KeepUnreadable(const std::string& stored, const std::string& why) {
+  const std::string kept = KeepCopy(stored, "unreadable");
+  engine::Log::Error(
+      "Profile: the save under \"", kSaveKey, "\" could not be read (", why, "); ",
+      kept.empty() ? std::string("it stays in place") : "kept it under \"" + kept + "\"",
+      " and started a new profile");
 }
 
 void PlayerData::SaveData() {

@@ -59,6 +59,7 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
 
  private:
   bool StartUp();
+  std::string KeepCopy(const std::string& stored, const char* kind);
   void KeepUnreadable(const std::string& stored, const std::string& why);
   void FitToCatalogues();
   bool IsTestBuild() const;

@@ -65,15 +65,23 @@ int Import(engine::KeyValueStore& store, const CipherSettings& cipher, const std
     err << "tintory save: cannot read " << file << "\n";
     return 1;
   }
-  const ordered_json record = ordered_json::parse(ReadAll(in), nullptr, false);
-  if (record.is_discarded()) {
-    err << "tintory save: " << file << " is not valid JSON\n";
+  ordered_json record;
+  try {
+    record = ordered_json::parse(ReadAll(in));
+  } catch (const nlohmann::json::exception& e) {
+    // Keep the reader's position text, drop its "[json.exception.parse_error.101] " tag.
+    std::string detail = e.what();
+    if (const size_t tagEnd = detail.find("] "); tagEnd != std::string::npos)
+      detail = detail.substr(tagEnd + 2);
+    err << "tintory save: " << file << " is not valid JSON: " << detail << "\n";
     return 1;
   }
   const std::vector<std::string> problems = PlayerData::Validate(record);
   if (!problems.empty()) {
-    err << "tintory save: " << file << " is not a profile:\n";
-    for (const std::string& p : problems) err << "  " << p << "\n";
+    // One line, so a script or a player sees the whole verdict at once.
+    err << "tintory save: " << file << " is not a profile: ";
+    for (size_t i = 0; i < problems.size(); ++i) err << (i ? "; " : "") << problems[i];
+    err << "; nothing was changed\n";
     return 1;
   }
   // Stored in field order, as the game writes it.

@@ -218,7 +218,9 @@ ParticleSystem::Settings ParticleSystem::Validate() {
   s.color = main.startColor;
 
   const bool badGravity = !std::isfinite(main.gravityModifier);
-  Warn(kGravity, badGravity, "gravityModifier", main.gravityModifier, "is not a number; 0 is used");
+  // Qualified: inside the class, plain kGravity is the -9.81 constant, a shift by -9 bits.
+  Warn(SettingBit::kGravity, badGravity, "gravityModifier", main.gravityModifier,
+       "is not a number; 0 is used");
   s.gravity = badGravity ? 0.0f : kGravity * main.gravityModifier;
 
   s.shaped = shape.enabled;

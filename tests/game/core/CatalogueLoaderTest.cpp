@@ -213,6 +213,9 @@ const BrokenFile kBrokenFiles[] = {
     {"a missing file", "gallery_3.json", std::nullopt, -1, "", "", "file not found"},
     {"invalid JSON", "levels_2.json", "{\n  \"levels\": [\n    {\"name\": \"A\",}\n  ]\n}", -1, "",
      "", "line 3, column"},
+    // The JSON reader reports this one as out_of_range, not as a parse error.
+    {"a number beyond a double", "levels_2.json", LevelsWithB(R"("reward": 1e400)"), -1, "", "",
+     "invalid JSON: number overflow"},
     {"an array at the top", "levels_2.json", "[]", -1, "", "", "at the top level"},
     {"no record list", "levels_2.json", "{}", -1, "", "levels", "missing"},
     {"a misnamed record list", "levels_2.json", R"({"level": []})", -1, "", "level",
@@ -323,6 +326,23 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenCatalogue, ::testing::ValuesIn(kBrokenFil
                            }
                            return name;
                          });
+
+TEST_F(CatalogueFolder, AMissingFolderIsNamedInsteadOfItsFirstFile) {
+  const struct {
+    fs::path contentDir;
+    const char* detail;
+  } cases[] = {{root_ / "nowhere", "the content folder does not exist"},
+               {root_ / "catalogues", "no such folder"}};  // one level too deep
+  for (const auto& c : cases) {
+    try {
+      TintoryGame::LoadCatalogues(c.contentDir, assets_);
+      ADD_FAILURE() << "loaded " << c.contentDir;
+    } catch (const CatalogueError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.detail), std::string::npos) << error.what();
+      EXPECT_EQ(error.File().find("vessels.json"), std::string::npos) << error.what();
+    }
+  }
+}
 
 TEST_F(CatalogueFolder, TooFewBonusObjectsAreFineWithoutABonusLevel) {
   Write("levels_3.json", R"({"levels": [{"name": "A", "levelObj": "obj"}]})");

@@ -1,7 +1,9 @@
 // The profile: start-up, the save record and recovery from damaged saves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -216,6 +218,38 @@ TEST_F(PlayerDataTest, WrongTypedFieldsAndOutOfRangeIndicesDoNotReachTheGame) {
   EXPECT_EQ(p->curLevel, 0);
   EXPECT_EQ(p->lastLevel, 0);
   EXPECT_EQ(p->levelsCompleted.size(), 2u);  // the bad array became a new one
+}
+
+TEST_F(PlayerDataTest, ASaveWithBadFieldsIsKeptBeforeTheirDefaultsReplaceIt) {
+  StoreRecord(R"({"money":"many","levelsCompleted":[1,2],"vesselsPurchased":[true],
+                  "galleryItemProgress":[],"lastLevel":4})");
+  const std::string stored = store->GetString("PlayerData");
+  EXPECT_EQ(StartRun(true)->lastLevel, 4);  // the good fields load
+  const std::string line = Log::LastLine();
+  StartRun(true);  // a second start keeps no second copy
+  std::vector<std::string> kept;
+  for (const std::string& k : store->Keys())
+    if (k.rfind("PlayerData.damaged.", 0) == 0) kept.push_back(k);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(store->GetString(kept[0]), stored);
+  for (const std::string& named :
+       {std::string("\"money\""), std::string("\"levelsCompleted\""), kept[0]})
+    EXPECT_NE(line.find(named), std::string::npos) << named << " in " << line;
+}
+
+// JSON has no infinity: a gallery value beyond the float range would load as one, save as null
+// and then take the whole array down on the next load.
+TEST_F(PlayerDataTest, GalleryValuesOutsideTheFloatRangeNeverReachOrLeaveTheProfile) {
+  StoreRecord(R"({"money":8,"galleryItemProgress":[50,1e39]})");
+  PlayerData* p = StartRun(true);
+  EXPECT_EQ(p->money, 8);
+  EXPECT_EQ(p->galleryItemProgress, std::vector<float>(1, 0.0f));  // refused, then a new one
+
+  p->galleryItemProgress = {std::numeric_limits<float>::infinity(), std::nanf(""), 25.0f};
+  p->SaveData();
+  PlayerData* q = StartRun(true);
+  EXPECT_EQ(q->galleryItemProgress,
+            (std::vector<float>{std::numeric_limits<float>::max(), 0.0f, 25.0f}));
 }
 
 TEST_F(PlayerDataTest, DamagedSavesStartANewProfileAndKeepTheOldValue) {
