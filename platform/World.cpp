@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/Memory.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,7 @@ World* g_current = nullptr;
 }  // namespace
 
 World::World() {
+  Memory::UseOwnPagesForLargeBlocks();  // before content fills the heap with textures
   if (g_current) Log::Warning("A second World was created; it replaces the current one");
   g_current = this;
 }

@@ -3,8 +3,8 @@
 //   1. poll SDL's events and feed them to the world's input (resizes set the screen size)
 //   2. World::Frame(dt): the renderer draws in the frame's render stage
 //   3. the screenshot, when this was the last frame asked for
-//   4. swap, then wait for the next frame (vsync where it matches the target frame rate,
-//      otherwise a timed wait)
+//   4. swap; wait until the GPU has finished the frame before (GlRenderer::EndFrame), then for
+//      the next frame (vsync where it matches the target frame rate, otherwise a timed wait)
 #pragma once
 
 #include <SDL.h>

@@ -28,6 +28,9 @@ namespace TintoryApp::gl {
   X(PFNGLCOLORMASKPROC, ColorMask)                             \
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
   X(PFNGLFINISHPROC, Finish)                                   \
+  X(PFNGLFENCESYNCPROC, FenceSync)                             \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                   \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                           \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)         \

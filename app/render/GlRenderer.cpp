@@ -8,6 +8,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -38,10 +40,33 @@ struct GlRenderer::RenderTargetGpu {
   ~RenderTargetGpu();
 };
 
+// A texture's GPU copy, owned by the texture (Texture::gpu). When the texture goes, the GL name
+// is handed to the device, which deletes it on its next frame: textures may die on any thread.
+struct GlRenderer::TextureGpu {
+  GLuint id = 0;
+  uint64_t revision = 0;
+  int width = 0, height = 0;
+  uint64_t lastUsedFrame = 0;
+  const engine::Texture* owner = nullptr;  // valid while registered with the device
+  std::weak_ptr<DeviceLife> life;
+  ~TextureGpu();
+};
+
 struct GlRenderer::DeviceLife {
   std::unordered_map<const engine::Texture*, RenderTargetGpu*> byCpu;
+  std::mutex mutex;  // guards the two below
+  std::unordered_set<TextureGpu*> textures;
+  std::vector<GLuint> released;  // names of copies whose texture went, deleted next frame
   bool contextAlive = true;
 };
+
+GlRenderer::TextureGpu::~TextureGpu() {
+  std::shared_ptr<DeviceLife> l = life.lock();
+  if (!l) return;
+  std::lock_guard<std::mutex> lock(l->mutex);
+  l->textures.erase(this);
+  if (id && l->contextAlive) l->released.push_back(id);
+}
 
 GlRenderer::RenderTargetGpu::~RenderTargetGpu() {
   std::shared_ptr<DeviceLife> l = life.lock();
@@ -69,7 +94,8 @@ constexpr float kSunScale = 0.8f;
 const glm::vec3 kSkyAmbient(0.50f, 0.55f, 0.62f);
 const glm::vec3 kGroundAmbient(0.36f, 0.33f, 0.31f);
 
-constexpr uint64_t kForgetAfterFrames = 600;
+constexpr uint64_t kForgetAfterFrames = 600;  // undrawn for this long: the GPU copy goes
+constexpr uint64_t kSweepEvery = 60;          // frames between looks for such copies
 
 glm::vec4 ToVec4(const Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -130,13 +156,24 @@ GlRenderer::~GlRenderer() {
     if (target->texture) gl::DeleteTextures(1, &target->texture);
     target->fbo = target->texture = 0;
   }
-  life_->contextAlive = false;
+  {
+    // Textures outliving us keep their handles, which then only forget themselves.
+    std::lock_guard<std::mutex> lock(life_->mutex);
+    for (TextureGpu* gpu : life_->textures) {
+      gl::DeleteTextures(1, &gpu->id);
+      gpu->id = 0;
+    }
+    if (!life_->released.empty())
+      gl::DeleteTextures(static_cast<GLsizei>(life_->released.size()), life_->released.data());
+    life_->released.clear();
+    life_->contextAlive = false;
+  }
+  if (previousFrame_) gl::DeleteSync(previousFrame_);
   for (auto& [mesh, gpu] : meshes_) {
     gl::DeleteVertexArrays(1, &gpu.vao);
     gl::DeleteBuffers(1, &gpu.vbo);
     gl::DeleteBuffers(1, &gpu.ibo);
   }
-  for (auto& [texture, gpu] : textures_) gl::DeleteTextures(1, &gpu.id);
   auto dropProgram = [](Program& p) {
     if (p.id) gl::DeleteProgram(p.id);
   };
@@ -531,6 +568,7 @@ void GlRenderer::UseUploadUnit() {
 }
 
 GLuint GlRenderer::TextureFor(const engine::Texture* t) {
+  engine::DrawDeferred(t);  // generated art is drawn the first time it is shown
   if (!t || t->width <= 0 || t->height <= 0) return whiteTexture_;
   const size_t texels = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
   // A render texture's CPU side: what it shows is its GPU copy.
@@ -559,7 +597,18 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
   }
   if (t->pixels.size() < texels) return whiteTexture_;
 
-  TextureGpu& e = textures_[t];
+  auto* held = static_cast<TextureGpu*>(t->gpu.device.get());
+  if (!held || held->life.owner_before(life_) || life_.owner_before(held->life)) {
+    // First drawn here (another device's copy, if any, goes).
+    auto fresh = std::make_shared<TextureGpu>();
+    fresh->owner = t;
+    fresh->life = life_;
+    held = fresh.get();
+    t->gpu.device = std::move(fresh);
+    std::lock_guard<std::mutex> lock(life_->mutex);
+    life_->textures.insert(held);
+  }
+  TextureGpu& e = *held;
   e.lastUsedFrame = frame_;
   if (e.id && e.revision == t->revision && e.width == t->width && e.height == t->height)
     return e.id;
@@ -631,12 +680,21 @@ void GlRenderer::SyncTarget(const engine::RenderTexture& target) {
   TextureFor(&target.cpu);  // uploads the CPU side when it changed since the GPU last matched
 }
 
-void GlRenderer::ForgetUnused(engine::World& world) {
-  const bool sceneChanged = world.activeScene().loadCount != lastSceneLoad_;
-  lastSceneLoad_ = world.activeScene().loadCount;
-  if (!sceneChanged && frame_ % kForgetAfterFrames != 0) return;
+void GlRenderer::DeleteReleasedTextures() {
+  std::vector<GLuint> released;
+  {
+    std::lock_guard<std::mutex> lock(life_->mutex);
+    released.swap(life_->released);
+  }
+  if (!released.empty()) gl::DeleteTextures(static_cast<GLsizei>(released.size()), released.data());
+}
+
+void GlRenderer::ForgetUnused() {
+  DeleteReleasedTextures();
+  const bool sweep = frame_ % kSweepEvery == 0;
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.owner.expired() || it->second.lastUsedFrame + kForgetAfterFrames < frame_) {
+    if (it->second.owner.expired() ||
+        (sweep && it->second.lastUsedFrame + kForgetAfterFrames < frame_)) {
       gl::DeleteVertexArrays(1, &it->second.vao);
       gl::DeleteBuffers(1, &it->second.vbo);
       gl::DeleteBuffers(1, &it->second.ibo);
@@ -645,16 +703,17 @@ void GlRenderer::ForgetUnused(engine::World& world) {
       ++it;
     }
   }
-  // Textures carry no identity beyond their address: after a scene load an address may hold a
-  // new texture, so every cached copy is dropped and uploaded again when next drawn.
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (sceneChanged || it->second.lastUsedFrame + kForgetAfterFrames < frame_) {
-      gl::DeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
+  if (!sweep) return;
+  // Textures that stay loaded (the gallery's pictures, a past level's art) but are not being
+  // drawn give their GPU copy up.
+  std::vector<const engine::Texture*> idle;
+  {
+    std::lock_guard<std::mutex> lock(life_->mutex);
+    for (const TextureGpu* gpu : life_->textures)
+      if (gpu->lastUsedFrame + kForgetAfterFrames < frame_) idle.push_back(gpu->owner);
   }
+  for (const engine::Texture* t : idle) t->gpu.device.reset();
+  DeleteReleasedTextures();
 }
 
 // --- render textures (engine::GraphicsDevice) -------------------------------------------
@@ -1139,7 +1198,7 @@ void GlRenderer::RenderFrame(engine::World& world, int width, int height) {
   ++frame_;
   time_ = static_cast<float>(world.time().time);
   stats_.drawCalls = 0;
-  ForgetUnused(world);
+  ForgetUnused();
   currentProgram_ = nullptr;
 
   CollectDrawItems(world);
@@ -1169,6 +1228,32 @@ void GlRenderer::RenderFrame(engine::World& world, int width, int height) {
   engine::ui::Overlay::Build(overlay_);
   DrawOverlay(overlay_, width, height);
   gl::BindVertexArray(0);
+}
+
+GlRenderer::Resources GlRenderer::resources() const {
+  Resources r;
+  r.meshes = meshes_.size();
+  r.renderTargets = life_->byCpu.size();
+  std::lock_guard<std::mutex> lock(life_->mutex);
+  // Names handed back but not deleted yet still hold their memory.
+  r.textures = life_->textures.size() + life_->released.size();
+  for (const TextureGpu* gpu : life_->textures)
+    r.textureBytes += static_cast<size_t>(gpu->width) * static_cast<size_t>(gpu->height) * 4;
+  for (const auto& [cpu, gpu] : life_->byCpu)
+    r.textureBytes += static_cast<size_t>(gpu->width) * static_cast<size_t>(gpu->height) * 4;
+  return r;
+}
+
+void GlRenderer::EndFrame() {
+  if (!ready_) return;
+  GLsync current = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (previousFrame_) {
+    // A frame that is not done after this long is not going to be: go on rather than hang.
+    constexpr GLuint64 kGiveUpNs = 5'000'000'000;
+    gl::ClientWaitSync(previousFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNs);
+    gl::DeleteSync(previousFrame_);
+  }
+  previousFrame_ = current;
 }
 
 void GlRenderer::ReadFramebuffer(int width, int height, std::vector<uint8_t>& rgb) {

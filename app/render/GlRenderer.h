@@ -11,7 +11,11 @@
 //
 // GPU copies are cached: a mesh uploads again only when its geometry revision (or its normal
 // or uv arrays) change, a texture when its revision does; scratch buffers keep their capacity,
-// so a steady frame allocates nothing. All calls need the GL context current on this thread.
+// so a steady frame allocates nothing. A copy goes with its CPU side: a texture's when the
+// texture is destroyed or given a new value, a mesh's when the last owner of the mesh lets it
+// go, a render texture's with the render texture; the GL names are deleted by the next frame.
+// Copies not drawn for 600 frames are dropped too (and uploaded again when next drawn).
+// All calls need the GL context current on this thread.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +51,15 @@ class GlRenderer final : public engine::GraphicsDevice {
     int drawCalls = 0;                 // in the last frame
   };
 
+  // What the renderer holds on the GPU now. Copies whose CPU side went are gone by the next
+  // frame, so loading the same scene again comes back to the same figures.
+  struct Resources {
+    size_t textures = 0;       // copies of CPU textures
+    size_t renderTargets = 0;  // render textures' GPU sides
+    size_t meshes = 0;
+    size_t textureBytes = 0;  // both kinds of texture, at 4 bytes a texel
+  };
+
   GlRenderer();
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
@@ -63,6 +76,12 @@ class GlRenderer final : public engine::GraphicsDevice {
   // toolkit's list this way).
   void DrawOverlay(const engine::DrawList2D& list, int width, int height);
 
+  // Once the frame was handed to the window (after the swap): waits until the GPU has finished
+  // the frame before it, so the CPU is never more than one frame ahead. Nothing else bounds that
+  // where the swap does not wait (no vsync, an offscreen surface), and a software driver keeps
+  // every queued frame's commands in memory.
+  void EndFrame();
+
   // The default framebuffer as RGB bytes, row 0 at the bottom (screenshots).
   void ReadFramebuffer(int width, int height, std::vector<uint8_t>& rgb);
 
@@ -73,6 +92,7 @@ class GlRenderer final : public engine::GraphicsDevice {
   void ReadPixels(const engine::RenderTexture& source, engine::Texture& out) override;
 
   const Stats& stats() const { return stats_; }
+  Resources resources() const;
 
  private:
   // Renderer inputs a shader may declare (everything that is not a material property).
@@ -134,13 +154,7 @@ class GlRenderer final : public engine::GraphicsDevice {
     uint64_t lastUsedFrame = 0;
   };
 
-  struct TextureGpu {
-    GLuint id = 0;
-    uint64_t revision = 0;
-    int width = 0, height = 0;
-    uint64_t lastUsedFrame = 0;
-  };
-
+  struct TextureGpu;  // held by the texture (Texture::gpu), so it goes when the texture does
   struct RenderTargetGpu;
   struct DeviceLife;  // shared with the render textures' handles, which may outlive us
 
@@ -196,7 +210,8 @@ class GlRenderer final : public engine::GraphicsDevice {
   static constexpr int kUploadUnit = 15;  // GL 3.3 and ES 3.0 both offer at least 16
   RenderTargetGpu& TargetFor(const engine::RenderTexture& target);
   void SyncTarget(const engine::RenderTexture& target);
-  void ForgetUnused(engine::World& world);
+  void ForgetUnused();
+  void DeleteReleasedTextures();  // GL names of copies whose texture went
 
   void UseProgram(Program& program);
   void SetViewUniforms(Program& program);
@@ -218,7 +233,6 @@ class GlRenderer final : public engine::GraphicsDevice {
   std::vector<std::string> warned_;  // shader names already reported as unknown
 
   std::unordered_map<const engine::Mesh*, MeshGpu> meshes_;
-  std::unordered_map<const engine::Texture*, TextureGpu> textures_;
   GLuint whiteTexture_ = 0;
   std::shared_ptr<engine::Mesh> spriteQuad_;
   GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleInstanceVbo_ = 0;
@@ -244,8 +258,8 @@ class GlRenderer final : public engine::GraphicsDevice {
   uint64_t frame_ = 0;
   uint64_t viewCounter_ = 0;
   float time_ = 0.0f;
-  int lastSceneLoad_ = -1;
   Program* currentProgram_ = nullptr;
+  GLsync previousFrame_ = nullptr;  // fence after the last frame handed to the window
   Stats stats_;
 };
 

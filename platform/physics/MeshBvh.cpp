@@ -57,11 +57,14 @@ struct MeshBvh::Item {
 };
 
 std::shared_ptr<const MeshBvh> MeshBvh::For(const Mesh& mesh) {
-  if (!mesh.bvh_ || mesh.bvhRevision_ != mesh.revision_) {
-    mesh.bvh_ = std::make_shared<const MeshBvh>(mesh);
+  std::shared_ptr<const MeshBvh> tree;
+  if (mesh.bvhRevision_ == mesh.revision_) tree = mesh.bvh_.lock();
+  if (!tree) {
+    tree = std::make_shared<const MeshBvh>(mesh);
+    mesh.bvh_ = tree;
     mesh.bvhRevision_ = mesh.revision_;
   }
-  return mesh.bvh_;
+  return tree;
 }
 
 MeshBvh::MeshBvh(const Mesh& mesh) {

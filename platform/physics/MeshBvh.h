@@ -1,8 +1,8 @@
 // MeshBvh: a bounding-volume tree over a mesh's triangles, in the mesh's own space, so a ray
 // finds its nearest triangle by visiting a few boxes rather than every triangle. One tree is
-// built per mesh geometry and shared by every collider (and mesh copy) that uses it; a change of
-// positions or triangles makes the next query build a fresh one. Main thread only: the cache is
-// filled on first use.
+// built per mesh geometry and shared by every collider (and mesh copy) that uses it, for as long
+// as one of them holds it; a change of positions or triangles makes the next query build a fresh
+// one. Main thread only: the cache is filled on first use.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class MeshBvh {
     float u = 0.0f, v = 0.0f;  // weights of the triangle's second and third vertex
   };
 
-  // The tree for the mesh's current geometry: cached on the mesh, built when missing or stale.
+  // The tree for the mesh's current geometry: the one a holder keeps alive, else built anew.
   static std::shared_ptr<const MeshBvh> For(const Mesh& mesh);
 
   explicit MeshBvh(const Mesh& mesh);

@@ -36,7 +36,8 @@ bool MeshCollider::Intersect(const Ray& ray, float maxDistance, RaycastHit& hit)
   const MeshBvh::Faces faces =
       Physics::queriesHitBackfaces ? MeshBvh::Faces::Both : MeshBvh::Faces::Front;
   MeshBvh::Hit found;
-  if (!MeshBvh::For(*mesh_)->Raycast(o, d, maxDistance, faces, found)) return false;
+  tree_ = MeshBvh::For(*mesh_);
+  if (!tree_->Raycast(o, d, maxDistance, faces, found)) return false;
 
   const glm::uvec3 tri = mesh_->triangles()[found.triangle];
   const auto& positions = mesh_->positions();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshBvh.h"
 #include "platform/render/Mesh.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class MeshCollider : public Collider {
 
  private:
   std::shared_ptr<Mesh> mesh_;
+  mutable std::shared_ptr<const MeshBvh> tree_;  // keeps the mesh's ray-cast tree while we live
 };
 
 }  // namespace engine

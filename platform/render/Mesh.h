@@ -54,7 +54,7 @@ class Mesh {
   uint64_t geometryRevision() const { return revision_; }
 
  private:
-  friend class MeshBvh;  // keeps its tree here so every user of this mesh shares one
+  friend class MeshBvh;  // finds its tree here so every user of this mesh shares one
 
   void Touch();
   void ComputeBounds() const;
@@ -66,7 +66,9 @@ class Mesh {
   uint64_t revision_ = 0;
   mutable Bounds bounds_;
   mutable bool boundsDirty_ = false;
-  mutable std::shared_ptr<const MeshBvh> bvh_;
+  // Held by the colliders using it, not by the mesh: a template's mesh lives for the whole run,
+  // its tree only while a level's colliders need it.
+  mutable std::weak_ptr<const MeshBvh> bvh_;
   mutable uint64_t bvhRevision_ = 0;
 };
 

@@ -115,6 +115,30 @@ TEST(MeshBvhTest, OneTreePerGeometrySharedByCollidersAndRebuiltAfterAChange) {
   EXPECT_EQ(MeshBvh::For(copy), MeshBvh::For(*mesh));
 }
 
+// A template's mesh lives for the whole run while the level using it comes and goes: its tree
+// must go with the last collider that casts against it, or every level played keeps one more.
+TEST(MeshBvhTest, TreeGoesWithTheLastColliderUsingIt) {
+  World world;
+  auto mesh = std::make_shared<Mesh>("Template");
+  mesh->SetPositions({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+  mesh->SetTriangles({{0, 1, 2}, {0, 2, 3}});
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  for (GameObject* go : {a, b}) go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+  const Ray ray({0.5f, 0.5f, -5}, {0, 0, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(a->GetComponent<MeshCollider>()->Raycast(ray, hit));
+  ASSERT_TRUE(b->GetComponent<MeshCollider>()->Raycast(ray, hit));
+  const std::weak_ptr<const MeshBvh> tree = MeshBvh::For(*mesh);
+  DestroyImmediate(a);
+  world.Frame(0.02f);
+  EXPECT_FALSE(tree.expired()) << "B still casts against it";
+  DestroyImmediate(b);
+  world.Frame(0.02f);
+  EXPECT_TRUE(tree.expired());
+  ASSERT_NE(MeshBvh::For(*mesh), nullptr);  // built again when next needed
+}
+
 TEST(MeshBvhTest, FlatAndEmptyMeshesAreHandled) {
   // Every triangle at one spot (no spread to split on) and no triangles at all.
   Mesh same;
