@@ -6,7 +6,8 @@
 
 namespace TintoryContent {
 
-// Adds the named assets to `store` (replacing same-named ones).
+// Adds the named assets to `store`, once per store: a name already there throws
+// std::invalid_argument naming it.
 void RegisterPlaceholderAssets(engine::AssetStore& store);
 
 }  // namespace TintoryContent

@@ -11,8 +11,9 @@ std::unique_ptr<GameContent> GameContent::Load(engine::World& world,
   auto content = std::unique_ptr<GameContent>(new GameContent());
   content->contentDir_ = contentDir;
   content->catalogues_ = TintoryGame::LoadCatalogues(contentDir, world.assets());
-  // The pictures show the catalogues' levels, so they are drawn once those are known.
-  Art::RenderContentArt(world, content->catalogues_);
+  // The pictures show the catalogues' levels, so their recipes follow the catalogues; each is
+  // drawn when it is first shown.
+  Art::PrepareContentArt(world, content->catalogues_);
   content->kit_ = MakeSceneKit(world.assets());
   return content;
 }

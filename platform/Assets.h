@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Color.h"
@@ -15,18 +17,72 @@ namespace engine {
 
 class GameObject;
 
+// A graphics device's hold on its GPU copy of one texture object. It stays with that object: a
+// copy of the texture starts without one, a texture given a whole new value drops it (its
+// texels were replaced), and destroying the texture gives the GPU copy up.
+class GpuCopyHandle {
+ public:
+  GpuCopyHandle() = default;
+  GpuCopyHandle(const GpuCopyHandle&) noexcept {}
+  GpuCopyHandle& operator=(const GpuCopyHandle&) noexcept {
+    device.reset();
+    return *this;
+  }
+  ~GpuCopyHandle() = default;
+
+  std::shared_ptr<void> device;  // the device's own data; only the device reads or sets it
+};
+
+// Texels drawn on first use. The game's generated pictures (previews, shop icons, the gallery)
+// cost time and memory to draw, and most of them are never shown in a run: their textures carry
+// this recipe instead of texels until something reads them. `draw` returns the texture's
+// width × height texels (row 0 at the bottom); it reads only data that stays as it is for the
+// run, so several recipes may be drawn side by side on worker threads.
+struct DeferredTexels {
+  std::function<std::vector<Color>()> draw;
+};
+
 // An RGBA texture in CPU memory (32-bit float channels, stored as authored).
 struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
-  std::vector<Color> pixels;  // row-major, row 0 at the bottom
-  uint64_t revision = 0;      // bumped by every change, so a GPU copy is uploaded once per change
+  std::vector<Color> pixels;    // row-major, row 0 at the bottom
+  uint64_t revision = 0;        // bumped by every change, so a GPU copy is uploaded once per change
+  mutable GpuCopyHandle gpu{};  // set by the renderer when the texture is first drawn
 
   Color GetPixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
   void SetPixel(int x, int y, Color c) { pixels[static_cast<size_t>(y) * width + x] = c; }
   void Touch() { ++revision; }  // after writing pixels directly
+
+  // Set while the texels wait to be drawn: width and height are already the texture's (layout
+  // reads them), `pixels` stays empty until then. Code that reads the texels of a texture that
+  // may be deferred calls DrawDeferred first; the renderer does before its upload.
+  std::shared_ptr<const DeferredTexels> deferred{};
+
+  // Replaces the texels (exactly w × h of them, or it throws naming the texture) and drops a
+  // recipe still waiting.
+  void SetTexels(int w, int h, std::vector<Color> texels) {
+    if (w <= 0 || h <= 0 || texels.size() != static_cast<size_t>(w) * static_cast<size_t>(h))
+      throw std::length_error("texture \"" + name + "\": " + std::to_string(texels.size()) +
+                              " texels for " + std::to_string(w) + "x" + std::to_string(h));
+    width = w;
+    height = h;
+    pixels = std::move(texels);
+    deferred.reset();
+    Touch();
+  }
 };
+
+// Draws a deferred texture's texels now, on the main thread; any other texture (or none) is left
+// as it is. Readers hold textures as const, but every texture is owned as a mutable object (by
+// the asset store or a scene object) and a deferred one's texels are a cache its recipe fills.
+inline void DrawDeferred(const Texture* texture) {
+  if (!texture || !texture->deferred) return;
+  Texture& t = const_cast<Texture&>(*texture);
+  const std::shared_ptr<const DeferredTexels> recipe = t.deferred;
+  t.SetTexels(t.width, t.height, recipe->draw ? recipe->draw() : std::vector<Color>{});
+}
 
 // A 2D image: a texture (or part of one) shown in the overlay or by a sprite renderer.
 struct Sprite {
@@ -45,8 +101,11 @@ struct Template {
 
 class AssetStore {
  public:
+  // Takes ownership. Names are unique per kind: holders keep plain pointers, so replacing an
+  // asset would leave them dangling; a second asset of a name throws std::invalid_argument
+  // naming it (and the store keeps the first).
   template <class T>
-  T* Add(std::unique_ptr<T> asset);  // takes ownership; replaces a same-named one
+  T* Add(std::unique_ptr<T> asset);
   template <class T>
   T* Find(const std::string& name) const;  // nullptr when there is none
   template <class T>
@@ -80,9 +139,16 @@ inline std::map<std::string, std::unique_ptr<Template>>& AssetStore::Table<Templ
 
 template <class T>
 T* AssetStore::Add(std::unique_ptr<T> asset) {
-  T* raw = asset.get();
-  Table<T>()[raw->name] = std::move(asset);
-  return raw;
+  constexpr const char* kind = std::is_same_v<T, Texture>  ? "texture"
+                               : std::is_same_v<T, Sprite> ? "sprite"
+                                                           : "template";
+  if (!asset) throw std::invalid_argument(std::string("AssetStore: no ") + kind + " to add");
+  auto [slot, added] = Table<T>().try_emplace(asset->name);
+  if (!added)
+    throw std::invalid_argument(std::string("AssetStore: a ") + kind + " named \"" + asset->name +
+                                "\" is already stored");
+  slot->second = std::move(asset);
+  return slot->second.get();
 }
 
 template <class T>

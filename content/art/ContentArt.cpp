@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -29,34 +30,48 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A sprite with its own texture, which the art pass fills later.
-engine::Sprite* AddSprite(engine::AssetStore& store, const std::string& name) {
+// A placeholder texture under a name no other texture has yet.
+engine::Texture* AddTexture(engine::AssetStore& store, std::string name) {
+  while (store.Find<engine::Texture>(name)) name += "_";
   auto texture = std::make_unique<engine::Texture>();
-  texture->name = name + "_image";
+  texture->name = std::move(name);
   texture->width = texture->height = 1;
   texture->pixels.assign(1, Color::Clear());
+  return store.Add(std::move(texture));
+}
+
+// A sprite showing `texture` (a placeholder of its own when there is none).
+engine::Sprite* AddSprite(engine::AssetStore& store, const std::string& name,
+                          const engine::Texture* texture = nullptr) {
   auto sprite = std::make_unique<engine::Sprite>();
   sprite->name = name;
-  sprite->texture = store.Add(std::move(texture));
+  sprite->texture = texture ? texture : AddTexture(store, name + "_image");
   return store.Add(std::move(sprite));
 }
 
-// The sprite's own texture, to fill in place (catalogues hold the sprite, not a copy).
+// The sprite's texture as the store owns it, to give it a recipe (catalogues hold the sprite).
 engine::Texture* TextureOf(engine::AssetStore& store, const engine::Sprite* sprite) {
   return sprite && sprite->texture ? store.Find<engine::Texture>(sprite->texture->name) : nullptr;
 }
 
-void Fill(engine::Texture& texture, std::vector<Color> pixels, int size) {
+// The texture takes its final size now (the UI lays out by it) and its texels when first shown.
+void Defer(engine::Texture& texture, int size, std::function<std::vector<Color>()> draw) {
+  auto recipe = std::make_shared<engine::DeferredTexels>();
+  recipe->draw = std::move(draw);
   texture.width = texture.height = size;
-  texture.pixels = std::move(pixels);
+  texture.pixels = {};
+  texture.deferred = std::move(recipe);
   texture.Touch();
 }
 
-// Runs the jobs on a few threads; each writes only its own textures. The first failure is
-// passed on once all have finished.
+// Runs the jobs on two threads at most; each writes only its own results. The first failure is
+// passed on once all have finished. Two, not one per core: every draw holds several megabytes of
+// samples, and what a thread's draws free stays with the process, so each further thread would
+// shorten the wait but add its share to the game's peak memory.
 void RunAll(std::vector<std::function<void()>>& jobs) {
-  const size_t threads =
-      std::min<size_t>(jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+  constexpr size_t kThreads = 2;
+  const size_t threads = std::min<size_t>(
+      jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kThreads));
   std::atomic<size_t> next{0};
   std::exception_ptr failure;
   std::mutex failureMutex;
@@ -79,8 +94,6 @@ void RunAll(std::vector<std::function<void()>>& jobs) {
 
 std::vector<Color> RenderPreview(const std::vector<StillLifePart>& parts, int size) {
   std::vector<glm::vec3> points;
-  std::vector<engine::Texture> textures;
-  textures.reserve(parts.size());
   for (const StillLifePart& part : parts) {
     for (const glm::vec3& p : part.mesh->positions())
       points.push_back(glm::vec3(part.model * glm::vec4(p, 1.0f)));
@@ -113,17 +126,13 @@ Color LiquidFor(const std::string& name) {
                0.3f + 0.7f * static_cast<float>((h >> 16) & 0xFF) / 255.0f);
 }
 
-struct GalleryRole {
-  std::string theme;
-  int size;
-};
-
-std::map<std::string, GalleryRole> GalleryRoles() {
-  std::map<std::string, GalleryRole> roles;
+// Sprite name → theme, for the three gallery sprites of every theme.
+std::map<std::string, std::string> GalleryRoles() {
+  std::map<std::string, std::string> roles;
   for (const std::string& theme : GalleryThemes()) {
-    roles["gallery_" + theme + "_picture"] = {theme, kPictureSize};
-    roles["gallery_" + theme + "_button"] = {theme, kButtonSize};
-    roles["indicator_" + theme] = {theme, kIndicatorSize};
+    roles["gallery_" + theme + "_picture"] = theme;
+    roles["gallery_" + theme + "_button"] = theme;
+    roles["indicator_" + theme] = theme;
   }
   return roles;
 }
@@ -137,13 +146,16 @@ void RegisterArtSprites(engine::AssetStore& store) {
     if (StartsWith(name, kVesselPrefix))
       AddSprite(store, "icon_" + name.substr(kVesselPrefix.size()));
   }
-  for (const auto& [name, role] : GalleryRoles()) AddSprite(store, name);
+  for (const std::string& theme : GalleryThemes()) {
+    const engine::Texture* shared = AddSprite(store, "gallery_" + theme + "_picture")->texture;
+    AddSprite(store, "gallery_" + theme + "_button", shared);
+    AddSprite(store, "indicator_" + theme, shared);
+  }
   AddSprite(store, "indicator_background");
 }
 
-void RenderContentArt(engine::World& world, TintoryGame::Catalogues& catalogues) {
+void PrepareContentArt(engine::World& world, TintoryGame::Catalogues& catalogues) {
   engine::AssetStore& store = world.assets();
-  std::vector<std::function<void()>> jobs;
 
   // Previews and icons straight from the templates, whoever registered them.
   for (const std::string& name : store.Names<engine::Template>()) {
@@ -155,9 +167,8 @@ void RenderContentArt(engine::World& world, TintoryGame::Catalogues& catalogues)
       engine::Texture* texture = TextureOf(store, sprite);
       std::vector<StillLifePart> parts = PartsOf(world, *t);
       if (!texture || parts.empty()) continue;
-      jobs.push_back([texture, parts = std::move(parts)] {
-        Fill(*texture, RenderPreview(parts, kPreviewSize), kPreviewSize);
-      });
+      Defer(*texture, kPreviewSize,
+            [parts = std::move(parts)] { return RenderPreview(parts, kPreviewSize); });
     } else if (StartsWith(name, kVesselPrefix)) {
       const std::string vessel = name.substr(kVesselPrefix.size());
       const engine::Sprite* sprite = store.Find<engine::Sprite>("icon_" + vessel);
@@ -168,29 +179,25 @@ void RenderContentArt(engine::World& world, TintoryGame::Catalogues& catalogues)
       // The vessel's look is its root mesh and material, as the level gives them to its vessel.
       const StillLifePart glass = parts.front();
       const Color liquid = LiquidFor(vessel);
-      jobs.push_back([texture, glass, liquid] {
-        Fill(*texture, RenderVesselIcon(*glass.mesh, glass.color, liquid, kIconSize), kIconSize);
+      Defer(*texture, kIconSize, [glass, liquid] {
+        return RenderVesselIcon(*glass.mesh, glass.color, liquid, kIconSize);
       });
     }
   }
 
   if (engine::Texture* frame =
           TextureOf(store, store.Find<engine::Sprite>("indicator_background"))) {
-    jobs.push_back([frame] {
-      Canvas canvas(kIndicatorSize, kIndicatorSize, Color::Clear());
+    Defer(*frame, kIndicatorFrameSize, [] {
+      Canvas canvas(kIndicatorFrameSize, kIndicatorFrameSize, Color::Clear());
       PaintIndicatorBackground(canvas);
-      Fill(*frame, std::move(canvas.pixels()), kIndicatorSize);
+      return std::move(canvas.pixels());
     });
   }
 
-  // The gallery: one still life per distinct picture, drawn once and shrunk for each sprite
-  // showing it.
-  const std::map<std::string, GalleryRole> roles = GalleryRoles();
-  struct Picture {
-    StillLife life;
-    std::vector<std::pair<engine::Texture*, int>> targets;
-  };
-  auto pictures = std::make_shared<std::map<std::string, Picture>>();
+  // The gallery: one texture per distinct picture, shared by every sprite showing it.
+  const std::map<std::string, std::string> roles = GalleryRoles();
+  std::map<std::string, engine::Texture*> textureOf;   // key of a picture → its texture
+  std::set<const engine::Texture*> claimed;            // textures given a picture
   std::map<const engine::Sprite*, std::string> shown;  // sprite → key of what it shows
   for (size_t v = 0; v < catalogues.galleryItemsVariants.size(); ++v) {
     const GalleryItemsList& items = catalogues.galleryItemsVariants[v].galleryItems;
@@ -201,37 +208,64 @@ void RenderContentArt(engine::World& world, TintoryGame::Catalogues& catalogues)
         if (!*field) continue;
         const auto role = roles.find((*field)->name);
         if (role == roles.end()) continue;  // not one of ours: left as it is
-        StillLife life =
-            ComposeStillLife(world, catalogues.levelsDataVariants[v], i, role->second.theme);
-        const std::string key = life.Key();
+        auto life = std::make_shared<const StillLife>(
+            ComposeStillLife(world, catalogues.levelsDataVariants[v], i, role->second));
+        const std::string key = life->Key();
         auto already = shown.find(*field);
         if (already != shown.end() && already->second == key) continue;
-        if (already != shown.end()) {
+        engine::Texture*& texture = textureOf[key];
+        if (!texture) {
+          // The sprite's own texture, unless another picture has it already.
+          texture = TextureOf(store, *field);
+          if (!texture || claimed.count(texture))
+            texture = AddTexture(store, (*field)->name + "_" + std::to_string(v + 1) + "_image");
+          claimed.insert(texture);
+          Defer(*texture, kPictureSize, [life] { return RenderStillLife(*life, kPictureSize); });
+        }
+        if (already == shown.end()) {
+          store.Find<engine::Sprite>((*field)->name)->texture = texture;
+        } else {
           // Another variant's levels already fill this sprite: this record gets its own.
           std::string copyName = (*field)->name + "_" + std::to_string(v + 1);
           while (store.Find<engine::Sprite>(copyName)) copyName += "_";
-          *field = AddSprite(store, copyName);
+          *field = AddSprite(store, copyName, texture);
         }
         shown[*field] = key;
-        Picture& picture = (*pictures)[key];
-        if (picture.targets.empty()) picture.life = std::move(life);
-        if (engine::Texture* texture = TextureOf(store, *field))
-          picture.targets.push_back({texture, role->second.size});
       }
     }
   }
-  for (auto& entry : *pictures) {
-    Picture* picture = &entry.second;
-    jobs.push_back([pictures, picture] {
-      const std::vector<Color> full = RenderStillLife(picture->life, kPictureSize);
-      for (const auto& [texture, size] : picture->targets)
-        Fill(*texture,
-             size == kPictureSize ? full : Downsample(full, kPictureSize, kPictureSize, size, size),
-             size);
-    });
-  }
+}
 
+void DrawArt(engine::AssetStore& store, const std::vector<const engine::Texture*>& textures) {
+  std::vector<engine::Texture*> waiting;
+  for (const engine::Texture* t : textures) {
+    if (!t || !t->deferred || std::find(waiting.begin(), waiting.end(), t) != waiting.end())
+      continue;
+    engine::Texture* owned = store.Find<engine::Texture>(t->name);
+    if (owned == t) {
+      waiting.push_back(owned);
+    } else {
+      engine::DrawDeferred(t);  // not the store's: drawn on its own
+    }
+  }
+  std::vector<std::vector<Color>> texels(waiting.size());
+  std::vector<std::function<void()>> jobs;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    const engine::DeferredTexels* recipe = waiting[i]->deferred.get();
+    if (recipe->draw) jobs.push_back([&texels, i, recipe] { texels[i] = recipe->draw(); });
+  }
   RunAll(jobs);
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    engine::Texture& t = *waiting[i];
+    t.SetTexels(t.width, t.height, std::move(texels[i]));
+  }
+}
+
+void DrawAllArt(engine::AssetStore& store) {
+  std::vector<const engine::Texture*> textures;
+  for (const std::string& name : store.Names<engine::Texture>())
+    textures.push_back(store.Find<engine::Texture>(name));
+  DrawArt(store, textures);
 }
 
 }  // namespace TintoryContent::Art

@@ -128,6 +128,31 @@ Flow* AddPipe(GameObject* pipe, const SceneKit& kit, const MaterialPtr& material
   return TuneStream(mouth->AddComponent<Flow>());
 }
 
+// The vessel's collider is there for the drops: the streams' drops break on its glass. A tall
+// vessel (the flask, the bottle) also stands between the painting camera and the lower part of
+// the object, where the paint ray would meet its glass instead. The collider goes once the brush
+// has arrived to paint: by then the streams have stopped and the drops have landed, and the
+// scene is built afresh for every level.
+class VesselColliderSwitch : public engine::Component {
+ public:
+  engine::Ref<Brush> brush;
+
+ protected:
+  void OnEnable() override {
+    if (Brush* b = brush.Get())
+      b->PaintingEnabled.Add(this, &VesselColliderSwitch::OnPaintingEnabled);
+  }
+  void OnDisable() override {
+    if (Brush* b = brush.Get())
+      b->PaintingEnabled.Remove(this, &VesselColliderSwitch::OnPaintingEnabled);
+  }
+
+ private:
+  void OnPaintingEnabled() {
+    if (auto* collider = GetComponent<engine::MeshCollider>()) collider->SetEnabled(false);
+  }
+};
+
 }  // namespace
 
 SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
@@ -370,6 +395,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   brush->transform()->SetPosition({3.0f, 3.0f, 1.0f});
   AddMesh(brush, kit.brushMesh, kit.brush);
   lm->brush = brush->AddComponent<Brush>();
+  vessel->AddComponent<VesselColliderSwitch>()->brush = lm->brush;
   GameObject* tutorBrush = GameObject::Create("TutorBrush");
   AddMesh(tutorBrush, kit.brushMesh, kit.brush);
   lm->tutorBrush = tutorBrush;

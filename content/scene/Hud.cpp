@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/art/ContentArt.h"
 #include "game/core/LevelManager.h"
 #include "game/hud/LevelPanel.h"
 #include "game/hud/UIManager.h"
@@ -176,8 +178,10 @@ const engine::Sprite* GoldButtonSprite(engine::AssetStore& assets) {
   return assets.Add(std::move(sprite));
 }
 
-// Lays its children out in rows, so the shop and the gallery can spawn their buttons into it.
-// The buttons make way while `cover` (the gallery's picture view) is up.
+// Lays its children out in rows, so the shop and the gallery can spawn their buttons into it;
+// a short last row is centred. When the rows would not fit the element's own height, everything
+// shrinks until they do, so any number of buttons stays on the card. The buttons make way while
+// `cover` (the gallery's picture view) is up.
 class GridLayout : public engine::Component {
  public:
   glm::vec2 cell{240.0f, 240.0f};
@@ -186,17 +190,37 @@ class GridLayout : public engine::Component {
 
  protected:
   void LateUpdate() override {
-    engine::Transform* t = transform();
+    auto* t = static_cast<RectTransform*>(transform());
     const int count = t->childCount();
     const int rows = (count + columns - 1) / columns;
+    const float height = static_cast<float>(rows) * cell.y;
+    const float scale = height > t->sizeDelta.y ? t->sizeDelta.y / height : 1.0f;
     for (int i = 0; i < count; ++i) {
       auto* child = static_cast<RectTransform*>(t->GetChild(i));
       if (cover) child->gameObject()->SetActive(!cover->activeSelf());
       const int row = i / columns, col = i % columns;
+      const int inRow = std::min(columns, count - row * columns);
       child->anchorMin = child->anchorMax = {0.5f, 0.5f};
-      child->anchoredPosition = {(static_cast<float>(col) - (columns - 1) * 0.5f) * cell.x,
-                                 ((rows - 1) * 0.5f - static_cast<float>(row)) * cell.y};
+      child->anchoredPosition =
+          glm::vec2((static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * cell.x,
+                    (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * cell.y) *
+          scale;
+      child->SetLocalScale(glm::vec3(scale, scale, 1.0f));
     }
+  }
+};
+
+// Draws the generated pictures its images show (gallery pictures, shop icons) before they reach
+// the screen, all that appeared this frame at once and side by side: opening the gallery shows
+// ten undrawn pictures in one frame.
+class ArtDrawer : public engine::Component {
+ protected:
+  void LateUpdate() override {
+    std::vector<const engine::Texture*> waiting;
+    for (const Image* image : GetComponentsInChildren<Image>())
+      if (image->sprite && image->sprite->texture && image->sprite->texture->deferred)
+        waiting.push_back(image->sprite->texture);
+    if (!waiting.empty()) Art::DrawArt(engine::World::Current().assets(), waiting);
   }
 };
 
@@ -362,7 +386,7 @@ engine::Template* GalleryButtonTemplate(engine::AssetStore& assets, const Sprite
   t->ui = true;
   const Sprites sprites = s;
   t->build = [sprites](GameObject& root) {
-    Rect(&root)->sizeDelta = {260.0f, 300.0f};
+    Rect(&root)->sizeDelta = {210.0f, 210.0f};
     Image* back = AddImage(&root, nullptr, Color(1.0f, 1.0f, 1.0f, 0.35f), true);
     back->preserveAspect = true;
     root.AddComponent<Button>();
@@ -372,7 +396,7 @@ engine::Template* GalleryButtonTemplate(engine::AssetStore& assets, const Sprite
     itemImage->fillMethod = Image::FillMethod::Vertical;
     itemImage->fillOrigin = Image::Bottom;
     itemImage->preserveAspect = true;
-    GameObject* label = Element("Completion", &root, {0.5f, 0.0f}, {0.0f, -30.0f}, {260.0f, 60.0f});
+    GameObject* label = Element("Completion", &root, {0.5f, 0.0f}, {0.0f, -36.0f}, {210.0f, 60.0f});
     auto* button = root.AddComponent<TintoryGame::UI::GalleryItemButton>();
     button->itemImage = itemImage;
     button->completionText = Label(label, "0%", 40.0f, palette::kInk);
@@ -553,6 +577,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
       Element("Completion", indicatorObject, {0.5f, 0.0f}, {0.0f, -40.0f}, {300.0f, 70.0f});
   indicator->completionText = Label(completion, "0%", 48.0f, palette::kInk);
   winPanel->galleryProgressIndicator = indicator;
+  indicatorObject->AddComponent<ArtDrawer>();
   GameObject* reward = Element("LevelReward", win, {0.5f, 0.0f}, {40.0f, 330.0f}, {300.0f, 100.0f});
   CoinIcon(win, {0.5f, 0.0f}, {-120.0f, 330.0f}, 90.0f, s);
   winPanel->levelRewardText = Label(reward, "30", 72.0f, palette::kInk);
@@ -604,6 +629,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   shopPanel->buttonPrefab = ShopButtonTemplate(assets, s);
   GameObject* shopGrid = Element("Buttons", shop, {0.5f, 0.5f}, {0.0f, 80.0f}, {900.0f, 900.0f});
   shopGrid->AddComponent<GridLayout>();
+  shop->AddComponent<ArtDrawer>();
   shopPanel->buttonsPanelTransform = shopGrid->transform();
   Button* purchase = MakeButton("PurchaseButton", shop, {0.5f, 0.0f}, {-210.0f, 120.0f},
                                 {380.0f, 140.0f}, s.panel, palette::kBlue, "SELECT", 44.0f);
@@ -630,7 +656,9 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   GameObject* galleryGrid =
       Element("Buttons", gallery, {0.5f, 0.5f}, {0.0f, -40.0f}, {900.0f, 1100.0f});
   auto* galleryLayout = galleryGrid->AddComponent<GridLayout>();
-  galleryLayout->cell = {290.0f, 340.0f};
+  galleryLayout->columns = 4;  // ten pictures in three rows
+  galleryLayout->cell = {225.0f, 330.0f};
+  gallery->AddComponent<ArtDrawer>();
   galleryPanel->buttonsPanelTransform = Rect(galleryGrid);
   // The picture view: its own image is the one the gallery puts the picture on.
   GameObject* screen =

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/ContentAssets.h"
 #include "content/ContentPaths.h"
@@ -69,13 +70,34 @@ void ExpectCutOut(const engine::Sprite* sprite, int size) {
     EXPECT_EQ(t.GetPixel(x, y).a, 0.0f);
 }
 
-// The shipped content loaded once, as the game loads it.
+bool IsArt(const std::string& sprite) {
+  return StartsWith(sprite, "preview_") || StartsWith(sprite, "icon_") ||
+         StartsWith(sprite, "gallery_") || StartsWith(sprite, "indicator_");
+}
+
+// What the art held right after loading: every picture is still a recipe.
+struct AtLoad {
+  int artSprites = 0;
+  std::vector<std::string> drawn;  // art sprites whose textures had texels, or no recipe
+  size_t artTexels = 0;            // texels held by the art's textures
+};
+
+// The shipped content loaded once, as the game loads it; then all its art drawn.
 class ShippedArt : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::Log::SetEcho(false);
     world_ = new engine::World();
     content_ = TintoryContent::GameContent::Load(*world_, TintoryContent::DefaultContentDir());
+    atLoad_ = {};
+    for (const std::string& name : assets().Names<engine::Sprite>()) {
+      if (!IsArt(name)) continue;
+      ++atLoad_.artSprites;
+      const engine::Texture* t = assets().Find<engine::Sprite>(name)->texture;
+      if (!t->deferred || !t->pixels.empty()) atLoad_.drawn.push_back(name);
+      atLoad_.artTexels += t->pixels.size();
+    }
+    Art::DrawAllArt(assets());
   }
   static void TearDownTestSuite() {
     content_.reset();
@@ -88,9 +110,19 @@ class ShippedArt : public ::testing::Test {
 
   static engine::World* world_;
   static std::unique_ptr<TintoryContent::GameContent> content_;
+  static AtLoad atLoad_;
 };
 engine::World* ShippedArt::world_ = nullptr;
 std::unique_ptr<TintoryContent::GameContent> ShippedArt::content_;
+AtLoad ShippedArt::atLoad_;
+
+// Loading draws nothing: the pictures cost their time and memory only once shown.
+TEST_F(ShippedArt, LoadingLeavesEveryPictureToBeDrawnWhenShown) {
+  EXPECT_GT(atLoad_.artSprites, 60);
+  EXPECT_TRUE(atLoad_.drawn.empty()) << atLoad_.drawn.size() << " drawn at load, the first "
+                                     << (atLoad_.drawn.empty() ? "" : atLoad_.drawn.front());
+  EXPECT_EQ(atLoad_.artTexels, 0u);
+}
 
 TEST_F(ShippedArt, EveryVesselHasAMeshAGlassAndAnIconOfItsOwn) {
   const VesselsList& vessels = catalogues().vesselsData.vessels;
@@ -166,7 +198,7 @@ TEST_F(ShippedArt, EveryObjectTemplateHasAPreviewDrawnFromIt) {
   EXPECT_GE(objects, 11);
 }
 
-TEST_F(ShippedArt, EveryGalleryPictureOfEveryVariantIsDrawnDistinctAndShrunkForItsButtons) {
+TEST_F(ShippedArt, EveryGalleryPictureOfEveryVariantIsDrawnDistinctAndSharedByItsButtons) {
   for (size_t v = 0; v < catalogues().galleryItemsVariants.size(); ++v) {
     SCOPED_TRACE("build type " + std::to_string(v + 1));
     const GalleryItemsList& items = catalogues().galleryItemsVariants[v].galleryItems;
@@ -183,15 +215,9 @@ TEST_F(ShippedArt, EveryGalleryPictureOfEveryVariantIsDrawnDistinctAndShrunkForI
       EXPECT_EQ(Coverage(picture), 1.0f) << "opaque, so it reads faded and filled alike";
       EXPECT_GT(Spread(picture), 0.05f);
       EXPECT_GT(Coverage(*item.indicatorBackground->texture), 0.5f);
-      // The button and the indicator show this very picture at their sizes.
-      for (const auto& [sprite, size] : {std::pair{item.galleryButtonIcon, Art::kButtonSize},
-                                         {item.indicatorIcon, Art::kIndicatorSize}}) {
-        SCOPED_TRACE(sprite->name);
-        engine::Texture shrunk;
-        shrunk.pixels = Art::Downsample(picture.pixels, picture.width, picture.height, size, size);
-        ASSERT_EQ(sprite->texture->width, size);
-        EXPECT_LT(Difference(*sprite->texture, shrunk), 1e-6f);
-      }
+      // The button and the indicator show this very picture: one texture, which the UI scales.
+      EXPECT_EQ(item.galleryButtonIcon->texture, item.picture->texture);
+      EXPECT_EQ(item.indicatorIcon->texture, item.picture->texture);
       for (int j = 0; j < i; ++j)
         EXPECT_GT(Difference(picture, *items[j]->picture->texture), 0.02f)
             << "looks like " << items[j]->name;
@@ -248,12 +274,16 @@ TEST_F(ArtFromCatalogues, VariantsWithOtherLevelsGetTheirOwnPictureAndEqualOnesS
   AddLevel(1, "obj_apple", 0, blue);  // the same object in another colour
   AddLevel(2, "obj_apple", 0, red);   // as the first variant
   // The fourth variant has no level for the farm: its picture is the bare farm.
-  Art::RenderContentArt(world, catalogues);
+  Art::PrepareContentArt(world, catalogues);
+  Art::DrawAllArt(world.assets());
 
   EXPECT_EQ(Farm(0).picture->name, "gallery_farm_picture");
   EXPECT_NE(Farm(1).picture, Farm(0).picture);
   EXPECT_NE(Farm(1).galleryButtonIcon, Farm(0).galleryButtonIcon);
   EXPECT_NE(Farm(1).indicatorIcon, Farm(0).indicatorIcon);
+  // A record's own copies show one texture again.
+  EXPECT_EQ(Farm(1).galleryButtonIcon->texture, Farm(1).picture->texture);
+  EXPECT_EQ(Farm(1).indicatorIcon->texture, Farm(1).picture->texture);
   EXPECT_EQ(Farm(2).picture, Farm(0).picture);
   EXPECT_EQ(Farm(2).galleryButtonIcon, Farm(0).galleryButtonIcon);
   EXPECT_NE(Farm(3).picture, Farm(0).picture);
