@@ -255,6 +255,10 @@ int main(int argc, char** argv) {
       engine::Log::Error("broken content: ", e.what());
       engine::PlayerPrefs::Use(nullptr);
       return 2;
+    } catch (const std::exception& e) {  // e.g. two assets of one name: say so, don't abort
+      engine::Log::Error("the content could not be set up: ", e.what());
+      engine::PlayerPrefs::Use(nullptr);
+      return 2;
     }
     const TintoryGame::Catalogues& cat = content->catalogues();
     std::printf("Content from %s\n", contentDir.c_str());
