@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "GameHarness.h"
+#include "PaintableChecks.h"
 #include "content/objects/FamilyObjects.h"
 #include "game/painting/MousePainter.h"
 #include "platform/Input.h"
@@ -22,6 +23,8 @@
 
 using harness::Game;
 using harness::Profile;
+using paintable::PaintByDragging;
+using paintable::SkipToPainting;
 using TintoryContent::FamilyStageLook;
 using TintoryContent::Objects::FamilyLayout;
 using TintoryContent::Objects::FamilyList;
@@ -69,41 +72,6 @@ const FamilyLayout& LayoutOf(engine::GameObject* object) {
 
 const engine::Texture* ShownTexture(engine::GameObject* object) {
   return object->GetComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture();
-}
-
-void SkipToPainting(Game& game) {
-  game.lm()->SkipMixing();
-  ASSERT_TRUE(game.RunUntil([&] { return MousePainter::Instance()->paintingEnabled; }, 6.0));
-}
-
-// Drags the finger in rows over the object's screen rectangle (the paint point sits brushYOffset
-// above the finger) until painting completes or the time runs out.
-bool PaintByDragging(Game& game, engine::GameObject* object, double maxSeconds) {
-  engine::Camera* cam = engine::Camera::main();
-  const engine::Bounds b = object->GetComponent<engine::MeshRenderer>()->bounds();
-  const float offset =
-      MousePainter::Instance()->brushOffsetCoef * static_cast<float>(engine::Screen::height());
-  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-  for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 p = b.center + b.extents * glm::vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
-                                                         corner & 4 ? 1 : -1);
-    const glm::vec3 sp = cam->WorldToScreenPoint(p);
-    x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x), y0 = std::min(y0, sp.y),
-    y1 = std::max(y1, sp.y);
-  }
-  auto& in = game.world().input();
-  in.PointerDown({x0, y0 - offset});
-  const int rows = 24, perRow = 30;
-  for (int f = 0; f < static_cast<int>(maxSeconds * 60) && !game.lm()->PaintingComplete(); ++f) {
-    const int row = (f / perRow) % rows;
-    const float along = static_cast<float>(f % perRow) / (perRow - 1);
-    const float x = (f / perRow) % 2 == 0 ? x0 + (x1 - x0) * along : x1 - (x1 - x0) * along;
-    in.PointerMove({x, y0 + (y1 - y0) * static_cast<float>(row) / (rows - 1) - offset});
-    game.Step();
-  }
-  in.PointerUp({x0, y0 - offset});
-  game.Step(2);
-  return game.lm()->PaintingComplete();
 }
 
 std::string Trace(const FamilyParts& f, size_t stage) {
