@@ -27,6 +27,7 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/GradientImage.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/ProceduralSprites.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -66,33 +67,9 @@ struct Sprites {
   const engine::Sprite* gold = nullptr;
 };
 
-RectTransform* Rect(GameObject* go) {
-  return static_cast<RectTransform*>(go->transform());
-}
-
-// An element anchored at `anchor` of its parent, placed at `pos` (reference pixels) from there.
-GameObject* Element(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size) {
-  GameObject* go = GameObject::CreateUI(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* r = Rect(go);
-  r->anchorMin = r->anchorMax = anchor;
-  r->pivot = {0.5f, 0.5f};
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return go;
-}
-
-// An element that covers its parent.
-GameObject* Fill(const char* name, GameObject* parent) {
-  GameObject* go = GameObject::CreateUI(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* r = Rect(go);
-  r->anchorMin = {0.0f, 0.0f};
-  r->anchorMax = {1.0f, 1.0f};
-  r->sizeDelta = {0.0f, 0.0f};
-  return go;
-}
+using engine::ui::Element;
+using engine::ui::Fill;
+using engine::ui::Rect;
 
 Image* AddImage(GameObject* go, const engine::Sprite* sprite, Color color, bool raycast = false) {
   auto* image = go->AddComponent<Image>();

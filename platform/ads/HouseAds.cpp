@@ -1,4 +1,5 @@
 #include "platform/ads/HouseAds.h"
+#include "platform/ui/Layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,31 +79,9 @@ Sprites MakeSprites() {
   return s;
 }
 
-RectTransform* Rect(GameObject* go) {
-  return static_cast<RectTransform*>(go->transform());
-}
-
-// An element anchored at `anchor` of its parent, its centre `pos` canvas units from there.
-GameObject* Element(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size) {
-  GameObject* go = GameObject::CreateUI(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* r = Rect(go);
-  r->anchorMin = r->anchorMax = anchor;
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return go;
-}
-
-GameObject* Fill(const char* name, GameObject* parent) {
-  GameObject* go = GameObject::CreateUI(name);
-  go->transform()->SetParent(parent->transform(), false);
-  RectTransform* r = Rect(go);
-  r->anchorMin = {0.0f, 0.0f};
-  r->anchorMax = {1.0f, 1.0f};
-  r->sizeDelta = {0.0f, 0.0f};
-  return go;
-}
+using engine::ui::Element;
+using engine::ui::Fill;
+using engine::ui::Rect;
 
 Image* AddImage(GameObject* go, const Sprite* sprite, Color color, bool raycast) {
   auto* image = go->AddComponent<Image>();
