@@ -320,11 +320,11 @@ int main(int argc, char** argv) {
       }
     }
     if (bot) {
-      std::printf("Autoplay: %d of %d levels completed in %zu attempts%s%s\n", bot->completed(),
-                  autoplayLevels, bot->levels().size(), bot->failure().empty() ? "" : "; ",
+      std::printf("Autoplay: %d of %d levels completed in %d attempts%s%s\n", bot->completed(),
+                  autoplayLevels, bot->attempts(), bot->failure().empty() ? "" : "; ",
                   bot->failure().c_str());
       std::string error;
-      if (!reportFile.empty() && !bot->WriteReport(reportFile, error)) {
+      if (!bot->FinishReport(error)) {
         engine::Log::Error(error);
         exitCode = 1;
       }

@@ -1,5 +1,6 @@
 #include "app/autoplay/Autoplay.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -90,6 +91,68 @@ long PeakResidentKb() {
   rusage usage{};
   return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;  // kilobytes on Linux
 }
+
+// Attempts kept in memory for levels() and Report().
+constexpr size_t kKeptLevels = 200;
+
+// The report on disk, written as a run goes so that memory stays flat however long it is: each
+// attempt is added once at the end of "levels" and only the "run" part after it is rewritten, so
+// the file is a whole JSON document after every attempt.
+class ReportFile {
+ public:
+  ReportFile() = default;
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+  ~ReportFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Append(const std::string& path, const nlohmann::ordered_json& level,
+              const nlohmann::ordered_json& run, std::string& error) {
+    if (fd_ < 0 && !Open(path, error)) return false;
+    const std::string text =
+        (levelsEnd_ == 0 ? std::string("{\n  \"levels\": [\n    ") : ",\n    ") +
+        level.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!WriteAt(levelsEnd_ == 0 ? 0 : levelsEnd_, text)) return Failed(path, error);
+    levelsEnd_ += static_cast<off_t>(text.size());
+    return Finish(path, run, error);
+  }
+
+  // Rewrites what follows the attempts (also when there were none).
+  bool Finish(const std::string& path, const nlohmann::ordered_json& run, std::string& error) {
+    if (fd_ < 0 && !Open(path, error)) return false;
+    std::string text = levelsEnd_ == 0 ? "{\n  \"levels\": [" : "\n  ";
+    text += "],\n  \"run\": " + run.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            "\n}\n";
+    const off_t at = levelsEnd_;
+    if (!WriteAt(at, text) || ftruncate(fd_, at + static_cast<off_t>(text.size())) != 0)
+      return Failed(path, error);
+    return true;
+  }
+
+ private:
+  bool Open(const std::string& path, std::string& error) {
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd_ >= 0 || Failed(path, error);
+  }
+  bool WriteAt(off_t at, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n =
+          pwrite(fd_, text.data() + done, text.size() - done, at + static_cast<off_t>(done));
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  static bool Failed(const std::string& path, std::string& error) {
+    error = "cannot write the autoplay report " + path;
+    return false;
+  }
+
+  int fd_ = -1;
+  off_t levelsEnd_ = 0;  // where the last attempt's record ends
+};
 
 // Records the design and progression events the game sends, and passes them on.
 class AnalyticsRecorder : public engine::AnalyticsBackend {
@@ -422,7 +485,12 @@ struct Autoplay::Impl {
   std::function<bool()> rewardEarned;  // after pressing for a rewarded video
 
   std::optional<Attempt> attempt;
-  std::vector<AutoplayLevel> levels;
+  std::vector<AutoplayLevel> levels;  // the latest kKeptLevels attempts
+  int attempts = 0;
+  int stuckAttempts = 0;
+  long peakRssKb = 0;
+  ReportFile report;
+  bool reportFailed = false;  // said once; FinishReport says it again
   int completed = 0;
   int64_t frames = 0;
   std::map<int, int> failuresAt;  // attempts at each running level that did not finish it
@@ -496,7 +564,7 @@ struct Autoplay::Impl {
     a.wantMultiplier = OneIn(options.multiplierOdds);
     a.offlineVideo = OneIn(options.dailyVideoOdds);
     attempt = std::move(a);
-    if (levels.size() > static_cast<size_t>(options.levels) * 6 + 30) {
+    if (attempts > options.levels * 6 + 30) {
       aborted = true;
       failure = "too many attempts for " + std::to_string(options.levels) + " levels";
     }
@@ -522,20 +590,30 @@ struct Autoplay::Impl {
       if (!a.tookRestart) e.note = "the scene reloaded without the bot asking";
     }
     if (e.outcome == "completed") ++completed;
-    if (e.outcome == "stuck") leaveBySkip.insert(e.curLevel);
+    if (e.outcome == "stuck") {
+      leaveBySkip.insert(e.curLevel);
+      ++stuckAttempts;
+    }
     if (e.outcome != "completed" && e.outcome != "skipped") ++failuresAt[e.curLevel];
     e.coinsAfter = profile ? profile->money : 0;
     e.analytics = std::move(recorder.events);
     recorder.events.clear();
     e.rssKb = ResidentKb();
+    peakRssKb = std::max(peakRssKb, e.rssKb);
+    ++attempts;
+    if (!options.reportPath.empty() && !reportFailed) {
+      std::string error;
+      if (!report.Append(options.reportPath, LevelJson(e), RunJson(), error)) {
+        engine::Log::Error("autoplay: ", error);
+        reportFailed = true;
+      }
+    }
+    // A long run keeps only the latest attempts in memory; the report file has them all.
+    if (levels.size() == kKeptLevels) levels.erase(levels.begin());
     levels.push_back(std::move(e));
     attempt.reset();
     finger.Up(w.input());
     upPending = false;
-    if (!options.reportPath.empty()) {
-      std::string error;
-      if (!WriteReport(options.reportPath, error)) engine::Log::Error("autoplay: ", error);
-    }
   }
 
   // A skip's reward moves the running level on (the profile outlives the scene).
@@ -1052,64 +1130,58 @@ struct Autoplay::Impl {
 
   // ---------------------------------------------------------------- the report
 
-  nlohmann::ordered_json Report() const {
-    nlohmann::ordered_json out;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const AutoplayLevel& l : levels) {
-      nlohmann::ordered_json j;
-      j["curLevel"] = l.curLevel;
-      j["catalogueIndex"] = l.catalogueIndex;
-      j["name"] = l.name;
-      j["levelNumber"] = l.levelNumber;
-      j["stageSuffix"] = l.stageSuffix;
-      j["kind"] = l.kind;
-      j["outcome"] = l.outcome;
-      if (!l.note.empty()) j["note"] = l.note;
-      j["frames"] = l.frames;
-      j["coinsBefore"] = l.coinsBefore;
-      j["coinsAfter"] = l.coinsAfter;
-      j["recipe"] = l.recipe;
-      j["poured"] = l.poured;
-      j["paths"] = l.paths;
-      j["adsClosed"] = l.adsClosed;
-      j["analytics"] = l.analytics;
-      j["rssKb"] = l.rssKb;
-      list.push_back(std::move(j));
-    }
-    out["levels"] = std::move(list);
+  static nlohmann::ordered_json LevelJson(const AutoplayLevel& l) {
+    nlohmann::ordered_json j;
+    j["curLevel"] = l.curLevel;
+    j["catalogueIndex"] = l.catalogueIndex;
+    j["name"] = l.name;
+    j["levelNumber"] = l.levelNumber;
+    j["stageSuffix"] = l.stageSuffix;
+    j["kind"] = l.kind;
+    j["outcome"] = l.outcome;
+    if (!l.note.empty()) j["note"] = l.note;
+    j["frames"] = l.frames;
+    j["coinsBefore"] = l.coinsBefore;
+    j["coinsAfter"] = l.coinsAfter;
+    j["recipe"] = l.recipe;
+    j["poured"] = l.poured;
+    j["paths"] = l.paths;
+    j["adsClosed"] = l.adsClosed;
+    j["analytics"] = l.analytics;
+    j["rssKb"] = l.rssKb;
+    return j;
+  }
+
+  nlohmann::ordered_json RunJson() const {
     nlohmann::ordered_json run;
     run["asked"] = options.levels;
     run["levels"] = completed;
-    run["attempts"] = levels.size();
+    run["attempts"] = attempts;
     run["frames"] = frames;
     run["wallSeconds"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    long peak = PeakResidentKb();
-    for (const AutoplayLevel& l : levels) peak = std::max(peak, l.rssKb);
-    run["peakRssKb"] = peak;
+    run["peakRssKb"] = std::max(PeakResidentKb(), peakRssKb);
     run["finished"] = Done();
     run["succeeded"] = Succeeded();
     if (!failure.empty()) run["failure"] = failure;
-    out["run"] = std::move(run);
+    return run;
+  }
+
+  nlohmann::ordered_json Report() const {
+    nlohmann::ordered_json out;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const AutoplayLevel& l : levels) list.push_back(LevelJson(l));
+    out["levels"] = std::move(list);
+    out["run"] = RunJson();
     return out;
   }
 
-  bool Succeeded() const {
-    if (aborted || completed < options.levels) return false;
-    return std::none_of(levels.begin(), levels.end(),
-                        [](const AutoplayLevel& l) { return l.outcome == "stuck"; });
-  }
+  bool Succeeded() const { return !aborted && completed >= options.levels && stuckAttempts == 0; }
 
-  bool WriteReport(const std::string& path, std::string& error) const {
-    std::ofstream file(path, std::ios::trunc);
-    if (!file) {
-      error = "cannot write the autoplay report " + path;
-      return false;
-    }
-    file << Report().dump(2) << "\n";
-    file.close();
-    if (!file) {
-      error = "cannot write the autoplay report " + path;
+  bool FinishReport(std::string& error) {
+    if (options.reportPath.empty()) return true;
+    if (reportFailed || !report.Finish(options.reportPath, RunJson(), error)) {
+      if (error.empty()) error = "cannot write the autoplay report " + options.reportPath;
       return false;
     }
     return true;
@@ -1142,8 +1214,11 @@ const std::string& Autoplay::failure() const {
 nlohmann::ordered_json Autoplay::Report() const {
   return impl_->Report();
 }
-bool Autoplay::WriteReport(const std::string& path, std::string& error) const {
-  return impl_->WriteReport(path, error);
+int Autoplay::attempts() const {
+  return impl_->attempts;
+}
+bool Autoplay::FinishReport(std::string& error) {
+  return impl_->FinishReport(error);
 }
 
 }  // namespace TintoryApp

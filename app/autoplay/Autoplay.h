@@ -15,7 +15,9 @@
 // which level it was, how it ended, its frames, the coins before and after, the pour plan, the
 // side paths and the analytics events it produced, the resident memory after it), and "run":
 // asked (levels to complete), levels (completed), attempts, frames, wallSeconds, peakRssKb,
-// finished, succeeded and, when the bot gave up, failure.
+// finished, succeeded and, when the bot gave up, failure. With a report path the file is written
+// as the run goes, one line per attempt, and is a whole document after every attempt; in memory
+// the bot keeps only the latest 200 attempts, so a long run's memory stays flat.
 //
 // An attempt is stuck when it takes more than stuckFrames, when no pour plan reaches the target,
 // or when the same running level fails five times; the bot then leaves it (skip, else restart)
@@ -45,7 +47,7 @@ struct AutoplayOptions {
   // 1 in this many rewarding win panels / daily rewards is taken with the video (0: never).
   int multiplierOdds = 4;
   int dailyVideoOdds = 4;
-  std::string reportPath;  // when set, the report is rewritten there after every attempt
+  std::string reportPath;  // when set, the report is written there as the run goes
 };
 
 // One attempt at a level.
@@ -84,13 +86,17 @@ class Autoplay {
   // Every asked-for level completed and no attempt stuck.
   bool Succeeded() const;
   int completed() const;
+  int attempts() const;
+  // The latest attempts (at most 200), oldest first.
   const std::vector<AutoplayLevel>& levels() const;
   // Why the run ended early; empty when it did not.
   const std::string& failure() const;
 
+  // The report of the kept attempts and the run.
   nlohmann::ordered_json Report() const;
-  // Writes Report(); false with a message naming the file when it cannot.
-  bool WriteReport(const std::string& path, std::string& error) const;
+  // Brings the report file's run part up to date at the end of the run; false with a message
+  // naming the file when it could not be written, then or at any attempt.
+  bool FinishReport(std::string& error);
 
  private:
   struct Impl;

@@ -58,11 +58,27 @@ TEST(AutoplayTest, PlaysFiveLevelsFromANewProfileAndReportsEach) {
   AutoplayOptions options = Straight(5);
   options.reportPath = reportPath;
   Autoplay bot(options);
-  Play(game, bot, 40000);
+  // The file is a whole report after every attempt, the attempts so far in order.
+  int seen = 0;
+  Play(game, bot, 40000, [&] {
+    if (bot.attempts() == seen) return false;
+    seen = bot.attempts();
+    std::ifstream file(reportPath);
+    const nlohmann::json written = nlohmann::json::parse(file, nullptr, false);
+    EXPECT_FALSE(written.is_discarded()) << "after attempt " << seen;
+    if (written.is_discarded()) return true;
+    EXPECT_EQ(written["levels"].size(), static_cast<size_t>(seen));
+    EXPECT_EQ(written["levels"].back()["curLevel"], bot.levels().back().curLevel);
+    EXPECT_EQ(written["run"]["attempts"], seen);
+    return false;
+  });
   ASSERT_TRUE(bot.Succeeded()) << bot.Report().dump(2);
+  std::string error;
+  ASSERT_TRUE(bot.FinishReport(error)) << error;
 
   const std::vector<AutoplayLevel>& levels = bot.levels();
   ASSERT_EQ(levels.size(), 5u);
+  EXPECT_EQ(bot.attempts(), 5);
   const LevelsData& catalogue = *GameManager::Instance()->levelsData;
   for (int i = 0; i < 5; ++i) {
     const AutoplayLevel& l = levels[static_cast<size_t>(i)];
@@ -89,7 +105,7 @@ TEST(AutoplayTest, PlaysFiveLevelsFromANewProfileAndReportsEach) {
   }
   EXPECT_EQ(game.profile()->curLevel, 5);
 
-  // The file is the report, rewritten after every attempt.
+  // The finished file is the whole report.
   std::ifstream file(reportPath);
   const nlohmann::json written = nlohmann::json::parse(file);
   std::filesystem::remove(reportPath);
