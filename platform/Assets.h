@@ -37,9 +37,13 @@ class GpuCopyHandle {
 // cost time and memory to draw, and most of them are never shown in a run: their textures carry
 // this recipe instead of texels until something reads them. `draw` returns the texture's
 // width × height texels (row 0 at the bottom); it reads only data that stays as it is for the
-// run, so several recipes may be drawn side by side on worker threads.
+// run, so several recipes may be drawn side by side on worker threads. Textures whose texels
+// `draw` reads are listed in `reads`: they may be deferred themselves, and are drawn first, on
+// the main thread.
+struct Texture;
 struct DeferredTexels {
   std::function<std::vector<Color>()> draw;
+  std::vector<const Texture*> reads;
 };
 
 // An RGBA texture in CPU memory (32-bit float channels, stored as authored).
@@ -81,6 +85,8 @@ inline void DrawDeferred(const Texture* texture) {
   if (!texture || !texture->deferred) return;
   Texture& t = const_cast<Texture&>(*texture);
   const std::shared_ptr<const DeferredTexels> recipe = t.deferred;
+  for (const Texture* read : recipe->reads)
+    if (read != texture) DrawDeferred(read);
   t.SetTexels(t.width, t.height, recipe->draw ? recipe->draw() : std::vector<Color>{});
 }
 

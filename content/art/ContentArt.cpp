@@ -55,9 +55,11 @@ engine::Texture* TextureOf(engine::AssetStore& store, const engine::Sprite* spri
 }
 
 // The texture takes its final size now (the UI lays out by it) and its texels when first shown.
-void Defer(engine::Texture& texture, int size, std::function<std::vector<Color>()> draw) {
+void Defer(engine::Texture& texture, int size, std::function<std::vector<Color>()> draw,
+           std::vector<const engine::Texture*> reads = {}) {
   auto recipe = std::make_shared<engine::DeferredTexels>();
   recipe->draw = std::move(draw);
+  recipe->reads = std::move(reads);
   texture.width = texture.height = size;
   texture.pixels = {};
   texture.deferred = std::move(recipe);
@@ -220,7 +222,9 @@ void PrepareContentArt(engine::World& world, TintoryGame::Catalogues& catalogues
           if (!texture || claimed.count(texture))
             texture = AddTexture(store, (*field)->name + "_" + std::to_string(v + 1) + "_image");
           claimed.insert(texture);
-          Defer(*texture, kPictureSize, [life] { return RenderStillLife(*life, kPictureSize); });
+          Defer(
+              *texture, kPictureSize, [life] { return RenderStillLife(*life, kPictureSize); },
+              life->Masks());
         }
         if (already == shown.end()) {
           store.Find<engine::Sprite>((*field)->name)->texture = texture;
@@ -248,6 +252,11 @@ void DrawArt(engine::AssetStore& store, const std::vector<const engine::Texture*
       engine::DrawDeferred(t);  // not the store's: drawn on its own
     }
   }
+  // What the recipes read is drawn first, here: the workers then only read texels.
+  for (const engine::Texture* t : waiting)
+    if (t->deferred)
+      for (const engine::Texture* read : t->deferred->reads) engine::DrawDeferred(read);
+  std::erase_if(waiting, [](const engine::Texture* t) { return !t->deferred; });
   std::vector<std::vector<Color>> texels(waiting.size());
   std::vector<std::function<void()>> jobs;
   for (size_t i = 0; i < waiting.size(); ++i) {

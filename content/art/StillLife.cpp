@@ -144,6 +144,16 @@ std::string StillLife::Key() const {
   return key;
 }
 
+std::vector<const engine::Texture*> StillLife::Masks() const {
+  std::vector<const engine::Texture*> masks;
+  for (const StillLifeObject& o : objects)
+    for (const StillLifePart& p : o.parts)
+      for (const StillLifePart::Paint& paint : p.paints)
+        if (paint.mask && std::find(masks.begin(), masks.end(), paint.mask) == masks.end())
+          masks.push_back(paint.mask);
+  return masks;
+}
+
 std::vector<StillLifePart> PartsOf(engine::World& world, const engine::Template& objectTemplate) {
   std::vector<StillLifePart> parts;
   const engine::GameObject* root = world.Prototype(objectTemplate);

@@ -39,6 +39,8 @@ struct StillLife {
   std::vector<StillLifeObject> objects;
   // Equal keys draw equal pictures.
   std::string Key() const;
+  // The paint masks the picture reads.
+  std::vector<const engine::Texture*> Masks() const;
 };
 
 // The objects of every level of `levels` that names gallery picture `galleryIndex`, in

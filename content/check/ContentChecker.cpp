@@ -306,6 +306,7 @@ class Checker {
       }
     }
     if (const engine::Texture* mask = level.paintTextureMask) {
+      engine::DrawDeferred(mask);
       if (main && (mask->width != main->width || mask->height != main->height)) {
         Problem(at, "paintTextureMask",
                 Quote(mask->name) + " is " + Size(*mask) + ", but the object's main texture " +

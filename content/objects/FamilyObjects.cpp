@@ -10,6 +10,9 @@
 #include <functional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "content/objects/ObjectKit.h"
 #include "platform/Log.h"
@@ -70,14 +73,27 @@ class FamilyKit {
       layout->stageTemplates.push_back(FamilyTemplateName(*parts_, p));
     layout->partOf = PartOfTexels();
 
-    const auto reach = FacingMask("reach_" + parts_->family, mesh, kSize, kPaintEye, kMaskFacing);
+    // What a player can reach of the whole object, worked out once for all its stages' masks
+    // when the first of them is read.
+    struct Reach {
+      std::once_flag once;
+      std::vector<engine::Color> texels;
+    };
+    auto reach = std::make_shared<Reach>();
     for (size_t p = 0; p < parts_->parts.size(); ++p) {
       auto mask = std::make_unique<engine::Texture>();
       mask->name = FamilyMaskName(*parts_, p);
       mask->width = mask->height = kSize;
-      mask->pixels.assign(reach->pixels.size(), engine::Color::Clear());
-      for (size_t i = 0; i < mask->pixels.size(); ++i)
-        if (layout->partOf[i] == static_cast<int>(p)) mask->pixels[i] = reach->pixels[i];
+      auto recipe = std::make_shared<engine::DeferredTexels>();
+      recipe->draw = [reach, mesh, layout, p] {
+        std::call_once(reach->once,
+                       [&] { reach->texels = FacingTexels(mesh, kSize, kPaintEye, kMaskFacing); });
+        std::vector<engine::Color> texels(reach->texels.size(), engine::Color::Clear());
+        for (size_t i = 0; i < texels.size(); ++i)
+          if (layout->partOf[i] == static_cast<int>(p)) texels[i] = reach->texels[i];
+        return texels;
+      };
+      mask->deferred = std::move(recipe);
       store.Add(std::move(mask));
     }
 

@@ -190,14 +190,10 @@ std::unique_ptr<engine::Texture> LineArt::Take() {
   return std::move(texture_);
 }
 
-std::unique_ptr<engine::Texture> FacingMask(std::string name,
-                                            const std::shared_ptr<engine::Mesh>& mesh, int size,
-                                            glm::vec3 eye, float minFacing) {
-  auto mask = std::make_unique<engine::Texture>();
-  mask->name = std::move(name);
-  mask->width = mask->height = size;
-  mask->pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size),
-                      engine::Color::Clear());
+std::vector<engine::Color> FacingTexels(const std::shared_ptr<engine::Mesh>& mesh, int size,
+                                        glm::vec3 eye, float minFacing) {
+  std::vector<engine::Color> texels(static_cast<size_t>(size) * static_cast<size_t>(size),
+                                    engine::Color::Clear());
   const auto map = engine::TexelSurfaceMap::For(mesh, size, size);
   const auto tree = engine::MeshBvh::For(*mesh);
   for (int y = 0; y < size; ++y)
@@ -216,8 +212,21 @@ std::unique_ptr<engine::Texture> FacingMask(std::string name,
                       c = mesh->positions()[tri.z];
       const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
       if (!(glm::dot(n, glm::normalize(eye - p)) > minFacing)) continue;
-      mask->SetPixel(x, y, engine::Color::White());
+      texels[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
+          engine::Color::White();
     }
+  return texels;
+}
+
+std::unique_ptr<engine::Texture> FacingMask(std::string name,
+                                            const std::shared_ptr<engine::Mesh>& mesh, int size,
+                                            glm::vec3 eye, float minFacing) {
+  auto mask = std::make_unique<engine::Texture>();
+  mask->name = std::move(name);
+  mask->width = mask->height = size;
+  auto recipe = std::make_shared<engine::DeferredTexels>();
+  recipe->draw = [mesh, size, eye, minFacing] { return FacingTexels(mesh, size, eye, minFacing); };
+  mask->deferred = std::move(recipe);
   return mask;
 }
 

@@ -103,7 +103,12 @@ inline const engine::Color kShade{0.9f, 0.9f, 0.93f, 1.0f};
 
 // The mask of texels a player can reach on the still object seen from `eye` (object space):
 // texels whose surface faces the eye by more than `minFacing` (cosine) and that no other part of
-// the object hides from it.
+// the object hides from it. FacingTexels works them out (a ray cast per texel: milliseconds an
+// object); FacingMask makes a texture that works them out the first time they are read
+// (engine::DrawDeferred), since a run paints only a few of the objects. Main thread: the mesh's
+// ray-cast tree is built on first use.
+std::vector<engine::Color> FacingTexels(const std::shared_ptr<engine::Mesh>& mesh, int size,
+                                        glm::vec3 eye, float minFacing);
 std::unique_ptr<engine::Texture> FacingMask(std::string name,
                                             const std::shared_ptr<engine::Mesh>& mesh, int size,
                                             glm::vec3 eye, float minFacing);

@@ -38,6 +38,9 @@ void LevelManager::Start() {
   levelIndex =
       LevelIndexFor(profile->curLevel, GameManager::Instance()->levelsData->levels.Count());
   LoadLevel();
+  // A generated paint mask is worked out now, with the level's load, not in the frame painting
+  // starts.
+  if (level) engine::DrawDeferred(level->paintTextureMask);
   if (!profile->noAds) AdsManager::Instance()->ShowBanner();
 }
 

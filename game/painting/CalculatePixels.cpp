@@ -193,6 +193,7 @@ engine::Routine CalculatePixels(std::shared_ptr<const engine::Texture> tex, engi
     engine::Log::Error("CalculatePixels: no texture to count; no result is sent");
     co_return;
   }
+  engine::DrawDeferred(tex.get());  // a generated mask works its texels out when first read
   const size_t width = tex->width > 0 ? static_cast<size_t>(tex->width) : 0;
   const size_t height = tex->height > 0 ? static_cast<size_t>(tex->height) : 0;
   const size_t count = width * height;

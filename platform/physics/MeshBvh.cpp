@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <mutex>
 
 #include "platform/render/Mesh.h"
 
@@ -57,6 +58,9 @@ struct MeshBvh::Item {
 };
 
 std::shared_ptr<const MeshBvh> MeshBvh::For(const Mesh& mesh) {
+  // Generated textures are drawn on worker threads too, and may ray-cast a shared mesh.
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
   std::shared_ptr<const MeshBvh> tree;
   if (mesh.bvhRevision_ == mesh.revision_) tree = mesh.bvh_.lock();
   if (!tree) {

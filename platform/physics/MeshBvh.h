@@ -27,6 +27,7 @@ class MeshBvh {
   };
 
   // The tree for the mesh's current geometry: the one a holder keeps alive, else built anew.
+  // Safe from any thread while the mesh itself is not being changed.
   static std::shared_ptr<const MeshBvh> For(const Mesh& mesh);
 
   explicit MeshBvh(const Mesh& mesh);

@@ -107,6 +107,9 @@ TEST(FamilyObjectsTest, EachStagesMaskKeepsAFairReachablePartOfItsOwnRegionOnly)
 
       const engine::Texture* mask = store.Find<engine::Texture>(FamilyMaskName(f, k));
       ASSERT_NE(mask, nullptr);
+      // Worked out when first read, not at load.
+      EXPECT_NE(mask->deferred, nullptr);
+      engine::DrawDeferred(mask);
       ASSERT_EQ(mask->pixels.size(), art->pixels.size());
       size_t kept = 0, outside = 0;
       for (size_t i = 0; i < mask->pixels.size(); ++i) {

@@ -81,6 +81,29 @@ TEST(AssetsTest, DeferredTexelsAreDrawnOnceWhenFirstAskedFor) {
   EXPECT_EQ(draws, 1);
 }
 
+// A picture drawn from a mask that is itself generated: the mask's texels are there when the
+// picture's recipe reads them.
+TEST(AssetsTest, TexturesARecipeReadsAreDrawnBeforeIt) {
+  Texture mask;
+  mask.name = "mask";
+  mask.width = mask.height = 1;
+  auto maskRecipe = std::make_shared<DeferredTexels>();
+  maskRecipe->draw = [] { return std::vector<Color>{Color::White()}; };
+  mask.deferred = maskRecipe;
+  Texture picture;
+  picture.name = "picture";
+  picture.width = picture.height = 1;
+  auto recipe = std::make_shared<DeferredTexels>();
+  recipe->draw = [&mask] { return std::vector<Color>{mask.pixels.at(0)}; };
+  recipe->reads = {&mask, &picture};  // itself among them: not drawn twice
+  picture.deferred = recipe;
+
+  DrawDeferred(&picture);
+  EXPECT_EQ(mask.deferred, nullptr);
+  ASSERT_EQ(picture.pixels.size(), 1u);
+  EXPECT_EQ(picture.pixels[0], Color::White());
+}
+
 // A recipe that draws the wrong number of texels is a fault named at once, not a texture whose
 // texels run short of its size.
 TEST(AssetsTest, TexelsOfTheWrongCountAreRefusedNamingTheTexture) {
