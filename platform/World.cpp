@@ -382,6 +382,7 @@ GameObject* World::CreateObject(std::string name, bool ui) {
   } else {
     objects_.push_back(std::move(go));
     liveObjects_.push_back(raw);
+    ++structureRevision_;
   }
   return raw;
 }
@@ -455,6 +456,7 @@ void World::FlushDestroys() {
 
 void World::DestroyObjectNow(GameObject* go) {
   if (!go->IsAlive()) return;
+  ++structureRevision_;
   go->destroyQueued_ = true;
   if (go->activeInHierarchy()) {
     // Disable the whole subtree first, so OnDisable always precedes OnDestroy.
@@ -487,6 +489,7 @@ void World::DestroyObjectNow(GameObject* go) {
 }
 
 void World::DestroyComponentNow(Component* c) {
+  ++structureRevision_;
   GameObject* go = c->gameObject_;
   DisableComponent(c);
   StopRoutinesOf(c);
@@ -540,6 +543,7 @@ const GameObject* World::Prototype(const Template& source) {
 // ------------------------------------------------------------------ lifecycle
 
 void World::OnComponentAttached(Component* c) {
+  ++structureRevision_;
   if (deferHooks_ > 0) {
     pendingAwake_.push_back(c);
     return;
@@ -566,6 +570,7 @@ void World::AwakeBatch(size_t from) {
 }
 
 void World::OnActiveChanged(GameObject* object, bool wasActive) {
+  ++structureRevision_;
   if (deferHooks_ > 0) return;  // a tree being built gets its hooks when the build ends
   const bool nowActive = object->activeInHierarchy();
   if (wasActive && !nowActive) Deactivate(object);

@@ -37,6 +37,8 @@
 
 namespace engine {
 
+class Collider;
+
 struct Scene {
   std::string name;
   int loadCount = 0;  // how many scene loads the world has done, this one included
@@ -96,8 +98,13 @@ class World {
                           std::optional<glm::quat> rotation, Transform* parent);
   const GameObject* Prototype(const Template& source);
   const std::vector<GameObject*>& objects();  // live ones, creation order
-  size_t routineCount() const;                // running routines, for tests and leak checks
-  size_t invokeCount() const;                 // pending delayed calls
+  // The colliders a ray query may meet: those of live, active objects, in creation order, the
+  // disabled ones included (each cast checks). Ray casts ask for it many times a frame, so it is
+  // gathered again only after an object or a component came or went or an activity changed.
+  // Defined by the physics module.
+  const std::vector<Collider*>& QueryColliders();
+  size_t routineCount() const;  // running routines, for tests and leak checks
+  size_t invokeCount() const;   // pending delayed calls
 
   // Component services (Component forwards here).
   RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -170,6 +177,9 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // scene and persistent, creation order
   std::vector<GameObject*> liveObjects_;              // the same, without destroyed ones
   bool liveDirty_ = false;
+  uint64_t structureRevision_ = 1;  // bumped by every change QueryColliders depends on
+  uint64_t queryCollidersRevision_ = 0;
+  std::vector<Collider*> queryColliders_;
   std::map<const Template*, std::unique_ptr<GameObject>> prototypes_;
   std::vector<std::unique_ptr<GameObject>> prototypeObjects_;
   int buildingPrototype_ = 0;

@@ -11,15 +11,13 @@ namespace engine {
 
 namespace {
 
-// Calls `visit` with every collider a query may hit. Colliders are gathered first so a visit
-// cannot disturb the walk over the scene.
+// Calls `visit` with every collider a query may hit. The list is copied so a visit cannot
+// disturb the walk.
 template <class Visit>
 void ForEachQueryCollider(Visit&& visit) {
   World* world = World::CurrentOrNull();
   if (!world) return;
-  std::vector<Collider*> colliders;
-  for (GameObject* go : world->objects())
-    if (go->IsAlive() && go->activeInHierarchy()) go->GetComponents(colliders);
+  const std::vector<Collider*> colliders = world->QueryColliders();
   for (Collider* c : colliders)
     if (c->enabled() && (Physics::queriesHitTriggers || !c->isTrigger)) visit(*c);
 }
@@ -31,6 +29,16 @@ bool CheckRay(const Ray& ray) {
 }
 
 }  // namespace
+
+const std::vector<Collider*>& World::QueryColliders() {
+  if (queryCollidersRevision_ != structureRevision_) {
+    queryColliders_.clear();
+    for (GameObject* go : objects())
+      if (go->IsAlive() && go->activeInHierarchy()) go->GetComponents(queryColliders_);
+    queryCollidersRevision_ = structureRevision_;
+  }
+  return queryColliders_;
+}
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
   hit = RaycastHit();

@@ -178,6 +178,61 @@ TEST_F(RaycastTest, SceneCastFindsTheNearestAndSkipsWhatIsOff) {
   EXPECT_FALSE(Physics::Raycast(kForward, hit));
 }
 
+// Casts come many to a frame and the scene's colliders are gathered once between changes: each
+// change shows in the very next cast, within the frame.
+TEST_F(RaycastTest, EveryChangeToTheSceneShowsInTheNextCast) {
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(kForward, hit));
+  auto* back = Add<BoxCollider>("Back", {0, 0, 5});
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));  // added
+  EXPECT_EQ(hit.collider, back);
+
+  auto* front = Add<BoxCollider>("Front", {0, 0, 0});
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, front);
+  front->SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, back);
+  front->SetEnabled(true);
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, front);
+
+  front->gameObject()->SetActive(false);
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, back);
+  front->gameObject()->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, front);
+
+  // A collider added to an object already in the scene.
+  GameObject* plain = GameObject::Create("Plain");
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  plain->transform()->SetPosition({0, 0, -2});
+  plain->AddComponent<SphereCollider>();
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->gameObject(), plain);
+  DestroyImmediate(plain);
+
+  // Made from a template: hit as soon as it is in the scene.
+  Template wall;
+  wall.name = "Wall";
+  wall.build = [](GameObject& root) { root.AddComponent<BoxCollider>(); };
+  GameObject* copy = Instantiate(wall);
+  copy->transform()->SetPosition({0, 0, -5});
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider->gameObject(), copy);
+
+  DestroyImmediate(copy);
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, front);
+  Destroy(front);  // the component alone, at the end of the frame's step
+  world.Frame(0.02f);
+  ASSERT_TRUE(Physics::Raycast(kForward, hit));
+  EXPECT_EQ(hit.collider, back);
+  DestroyImmediate(back->gameObject());
+  EXPECT_FALSE(Physics::Raycast(kForward, hit));
+}
+
 TEST_F(RaycastTest, TriggersAreHitUnlessQueriesLeaveThemOut) {
   auto* trigger = Add<BoxCollider>("Trigger", {0, 0, 0});
   trigger->isTrigger = true;
