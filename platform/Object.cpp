@@ -138,9 +138,12 @@ bool Component::CallMethod(std::string_view method) {
 // ---------------------------------------------------------------- Transform
 
 glm::mat4 Transform::localToWorldMatrix() const {
+  if (worldAt_ == moves_) return world_;
   glm::mat4 trs = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * trs : trs;
+  world_ = parent_ ? parent_->localToWorldMatrix() * trs : trs;
+  worldAt_ = moves_;
+  return world_;
 }
 glm::mat4 Transform::worldToLocalMatrix() const {
   return glm::inverse(localToWorldMatrix());
@@ -151,6 +154,7 @@ glm::vec3 Transform::position() const {
 }
 void Transform::SetPosition(glm::vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Moved();
 }
 glm::quat Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -158,6 +162,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(glm::quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  Moved();
 }
 glm::vec3 Transform::eulerAngles() const {
   return QuaternionToEuler(rotation());
@@ -170,6 +175,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(glm::vec3 d) {
   localRotation_ = QuaternionEuler(d);
+  Moved();
 }
 glm::vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -202,7 +208,7 @@ void Transform::Rotate(glm::vec3 eulerDegrees, bool worldSpace) {
   if (worldSpace)
     SetRotation(QuaternionEuler(eulerDegrees) * rotation());
   else
-    localRotation_ = glm::normalize(localRotation_ * QuaternionEuler(eulerDegrees));
+    SetLocalRotation(localRotation_ * QuaternionEuler(eulerDegrees));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -218,14 +224,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const glm::vec3 scale = lossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
+  Moved();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    localScale_ =
-        glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                  ps.z != 0 ? scale.z / ps.z : scale.z);
+    SetLocalScale(glm::vec3(ps.x != 0 ? scale.x / ps.x : scale.x,
+                            ps.y != 0 ? scale.y / ps.y : scale.y,
+                            ps.z != 0 ? scale.z / ps.z : scale.z));
   }
   GameObject* go = gameObject();
   if (go->world_ && !go->isPrototype() && wasActive != go->activeInHierarchy())

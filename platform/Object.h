@@ -129,13 +129,22 @@ class Transform : public Component {
 
   // Local placement.
   glm::vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   glm::quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    Moved();
+  }
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(glm::vec3 degrees);
   glm::vec3 localScale() const { return localScale_; }
-  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  void SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    Moved();
+  }
 
   // Directions (left-handed, y up: forward is +z, right is +x).
   glm::vec3 forward() const;
@@ -161,6 +170,12 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
+  // Ray casts, strokes and layout ask for world matrices many times between moves, so each
+  // transform keeps its last one until any transform anywhere moves or changes parent.
+  static void Moved() { ++moves_; }
+  static inline uint64_t moves_ = 1;
+  mutable uint64_t worldAt_ = 0;
+  mutable glm::mat4 world_{1.0f};
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

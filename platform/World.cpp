@@ -483,6 +483,7 @@ void World::DestroyObjectNow(GameObject* go) {
   if (Transform* parent = go->transform_->parent_) {
     std::erase(parent->children_, go->transform_);
     go->transform_->parent_ = nullptr;
+    Transform::Moved();
   }
   go->MarkDead();
   liveDirty_ = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/World.h"
@@ -70,6 +71,74 @@ TEST(TransformTest, RefusesToParentUnderItsOwnChild) {
   a->SetParent(b);
   EXPECT_EQ(a->parent(), nullptr);
   EXPECT_EQ(b->parent(), a);
+}
+
+// World matrices are kept between moves: a child's must follow every change above it, read
+// right after the change.
+TEST(TransformTest, AWorldMatrixFollowsEveryChangeAboveIt) {
+  World world;
+  Transform* grand = GameObject::Create("Grand")->transform();
+  Transform* parent = GameObject::Create("Parent")->transform();
+  Transform* child = GameObject::Create("Child")->transform();
+  parent->SetParent(grand);
+  child->SetParent(parent);
+  child->SetLocalPosition({1, 0, 0});
+  const auto at = [&] { return glm::vec3(child->localToWorldMatrix() * glm::vec4(0, 0, 0, 1)); };
+  ExpectVec(at(), {1, 0, 0});
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    glm::vec3 expected;
+  } steps[] = {
+      {"grandparent moved",
+       [&] {
+         grand->SetPosition({0, 10, 0});
+       },
+       {1, 10, 0}},
+      {"grandparent scaled",
+       [&] {
+         grand->SetLocalScale({2, 2, 2});
+       },
+       {2, 10, 0}},
+      {"parent turned",
+       [&] {
+         parent->SetLocalEulerAngles({0, 90, 0});
+       },
+       {0, 10, -2}},
+      {"parent rotated",
+       [&] {
+         parent->Rotate({0, -90, 0});
+       },
+       {2, 10, 0}},
+      {"parent translated",
+       [&] {
+         parent->Translate({1, 0, 0});
+       },
+       {3, 10, 0}},
+      {"child moved in the world",
+       [&] {
+         child->SetPosition({0, 0, 0});
+       },
+       {0, 0, 0}},
+      {"parent unparented, the child staying put", [&] { parent->SetParent(nullptr); }, {0, 0, 0}},
+      {"parent moved",
+       [&] {
+         parent->SetLocalPosition({0, 0, 3});
+       },
+       {-1, -10, 3}},
+      {"parent destroyed", [&] { DestroyImmediate(parent->gameObject()); }, {0, 0, 0}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    if (!child->gameObject()->IsAlive()) {
+      EXPECT_STREQ(step.what, "parent destroyed");  // the child goes with it
+      break;
+    }
+    ExpectVec(at(), step.expected);
+    ExpectVec(child->position(), step.expected);
+  }
 }
 
 }  // namespace
