@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build/asan, runs the
-# whole CTest suite, then plays 30 levels headless (`--autoplay 30`) in a temporary data
-# directory. Fails on any failed test or any sanitizer report, including one from a process
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (the latter in the
+# game's code, not in the test files) in build/asan, runs the whole CTest suite, then plays 30
+# levels headless (`--autoplay 30`) in a temporary data directory. Fails on any failed test or any sanitizer report, including one from a process
 # that was expected to fail (every report is also written under build/asan/reports/).
 #   tools/sanitize.sh [CTEST_ARGS...]
 # Uses every core nproc reports (`taskset -c 0,1` limits it); CTEST_ARGS go to ctest, e.g.
@@ -24,20 +24,29 @@ for lib in libEGL_mesa.so.0 libGLX_mesa.so.0 dri/swrast_dri.so; do
   [ -e "$path" ] && preload="$preload $path"
 done
 # gcc: the system's SDL, SQLite and OpenSSL need no instrumented builds of their own. -O1 keeps
-# the suite fast enough and the reports exact; NDEBUG stays off so assertions run too.
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# the suite fast enough and the reports exact; NDEBUG stays off so assertions run too. Reports
+# need file and line, not variables' places, so variable tracking (a third of the build) is off.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -fno-var-tracking" -DTINTORY_SANITIZE=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="env;LD_PRELOAD=$preload" \
   -DTINTORY_TESTS=ON -DTINTORY_BENCH=OFF -DTINTORY_WERROR=OFF >/dev/null
 
 reports="$build/reports"
 rm -rf "$reports"
 mkdir -p "$reports"
+# LeakSanitizer stops the process's threads with ptrace, which some containers forbid; there it
+# only reports that it cannot run, and the leak check is left out (said here) rather than
+# failing every test.
+leaks=1
+probe="$build/lsan-probe"
+if echo 'int main() { return 0; }' | g++ -x c++ -fsanitize=address -o "$probe" - 2>/dev/null &&
+  ! ASAN_OPTIONS=detect_leaks=1 "$probe" >/dev/null 2>&1; then
+  leaks=0
+  echo "sanitize: LeakSanitizer cannot run here (ptrace is not allowed); leaks are not checked"
+fi
 # The test list is read by running each test executable at build time, so the options apply
 # from the build on.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan"
+export ASAN_OPTIONS="detect_leaks=$leaks:abort_on_error=1:log_path=$reports/asan"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 cmake --build "$build" -j"$jobs"

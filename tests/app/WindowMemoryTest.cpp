@@ -70,6 +70,10 @@ class TempDir {
 };
 
 TEST(WindowMemoryTest, UnpacedWindowedFramesCostABoundedAmountOverHeadless) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed blocks back (the driver's too), so peaks say nothing here.
+  GTEST_SKIP() << "memory peaks are not measured under AddressSanitizer";
+#endif
   constexpr int kFrames = 600;
   // The software driver, its compiled shaders and the renderer's copies come to ~130 MB here;
   // frames queued without bound came to well over a gigabyte within these frames.
