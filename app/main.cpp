@@ -1,10 +1,12 @@
 // tintory: the game executable. It opens a window (SDL2 + OpenGL) unless --headless asks for
 // none; `save` works on the stored profile.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@
 #include "platform/Time.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Font.h"
 
 namespace {
 
@@ -73,6 +76,7 @@ std::unique_ptr<engine::KeyValueStore> OpenStore(const fs::path& path, bool move
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto launched = std::chrono::steady_clock::now();
   CLI::App app{"Tintory: mix the colour, then paint the object."};
   bool headless = false;
   int frames = -1;
@@ -249,28 +253,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<TintoryApp::WindowHost> host;  // outlives the world: its objects free GPU data
     engine::World world;
     std::unique_ptr<TintoryContent::GameContent> content;
-    try {
-      content = TintoryContent::GameContent::Load(world, contentDir);
-    } catch (const TintoryGame::CatalogueError& e) {
-      engine::Log::Error("broken content: ", e.what());
-      engine::PlayerPrefs::Use(nullptr);
-      return 2;
-    } catch (const std::exception& e) {  // e.g. two assets of one name: say so, don't abort
-      engine::Log::Error("the content could not be set up: ", e.what());
-      engine::PlayerPrefs::Use(nullptr);
-      return 2;
-    }
-    const TintoryGame::Catalogues& cat = content->catalogues();
-    std::printf("Content from %s\n", contentDir.c_str());
-    std::printf("  vessels: %d\n", cat.vesselsData.vessels.Count());
-    for (int k = 0; k < TintoryGame::kBuildTypeCount; ++k) {
-      const size_t i = static_cast<size_t>(k);
-      std::printf("  build type %d: %d levels, %d bonus objects, %d gallery pictures\n", k + 1,
-                  cat.levelsDataVariants[i].levels.Count(),
-                  cat.bonusObjectsVariants[i].bonusObjects.Count(),
-                  cat.galleryItemsVariants[i].galleryItems.Count());
-    }
-    std::fflush(stdout);
 
     std::unique_ptr<TintoryApp::Autoplay> bot;
     if (*autoplayOption) {
@@ -284,19 +266,55 @@ int main(int argc, char** argv) {
       };
     }
 
+    // The content is set up on a worker thread while the window opens: each is a good part of
+    // the start, and they share nothing (the window touches no asset, the content no GL). The
+    // overlay's font (its glyphs drawn as distance fields) is made there too.
+    std::future<std::unique_ptr<TintoryContent::GameContent>> loading =
+        std::async(std::launch::async, [&world, &contentDir] {
+          auto loaded = TintoryContent::GameContent::Load(world, contentDir);
+          engine::ui::Font::Default();
+          return loaded;
+        });
+    bool windowOpened = true;
+    std::string windowError;
     if (!headless) {
       ParseWindowSize(windowSize, window.width, window.height);
+      window.launched = launched;
       // The bot's run ends when its levels are done; the screenshot is of that last frame.
       window.frames = frames >= 0 ? frames : (*screenshotOption && !bot ? 60 : -1);
       if (*screenshotOption) window.fixedStep = true;
       host = std::make_unique<TintoryApp::WindowHost>();
-      std::string error;
-      if (!host->Open(window, error)) {
-        engine::Log::Error("cannot open the game window: ", error);
-        engine::PlayerPrefs::Use(nullptr);
-        return 1;
-      }
+      windowOpened = host->Open(window, windowError);
     }
+    // Broken content is told first: it is what the player can mend.
+    try {
+      content = loading.get();
+    } catch (const TintoryGame::CatalogueError& e) {
+      engine::Log::Error("broken content: ", e.what());
+      engine::PlayerPrefs::Use(nullptr);
+      return 2;
+    } catch (const std::exception& e) {  // e.g. two assets of one name: say so, don't abort
+      engine::Log::Error("the content could not be set up: ", e.what());
+      engine::PlayerPrefs::Use(nullptr);
+      return 2;
+    }
+    if (!windowOpened) {
+      engine::Log::Error("cannot open the game window: ", windowError);
+      engine::PlayerPrefs::Use(nullptr);
+      return 1;
+    }
+    const TintoryGame::Catalogues& cat = content->catalogues();
+    std::printf("Content from %s\n", contentDir.c_str());
+    std::printf("  vessels: %d\n", cat.vesselsData.vessels.Count());
+    for (int k = 0; k < TintoryGame::kBuildTypeCount; ++k) {
+      const size_t i = static_cast<size_t>(k);
+      std::printf("  build type %d: %d levels, %d bonus objects, %d gallery pictures\n", k + 1,
+                  cat.levelsDataVariants[i].levels.Count(),
+                  cat.bonusObjectsVariants[i].bonusObjects.Count(),
+                  cat.galleryItemsVariants[i].galleryItems.Count());
+    }
+    std::fflush(stdout);
+
     content->RegisterScenes(world);
     world.LoadSceneNow(TintoryContent::kGameScene);
     if (host) {

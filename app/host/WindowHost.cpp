@@ -47,6 +47,7 @@ WindowHost::~WindowHost() {
   renderer_.reset();  // needs the context
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
+  if (glLibraryLoaded_) SDL_GL_UnloadLibrary();
   if (sdlStarted_) SDL_Quit();
 }
 
@@ -69,14 +70,23 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
     return false;
   }
 
+  // Loaded once for all the attempts below: SDL unloads the driver with the last GL window, and
+  // loading it again (a software driver brings a whole compiler) is most of an attempt's cost.
+  glLibraryLoaded_ = SDL_GL_LoadLibrary(nullptr) == 0;
+
+  // Unless told, multisampling is used on a GPU only (it costs a software rasteriser most of
+  // its frame). Which one it is shows only once a context exists, so the plain context comes
+  // first and is swapped for a multisampled one on a GPU: a software start makes one context.
   const bool autoSamples = options.msaa < 0;
   const int samples = autoSamples ? 4 : options.msaa;
   std::vector<ContextRequest> requests;
-  if (samples > 1) requests.push_back({options.gles, samples});
+  if (samples > 1 && !autoSamples) requests.push_back({options.gles, samples});
   requests.push_back({options.gles, 0});
   if (!options.gles) requests.push_back({true, 0});  // a GLES-only system still runs the game
   std::string failures;
-  for (const ContextRequest& r : requests) {
+  // Makes the window and context `r` asks for; the pixel format is fixed when the window is
+  // made, so each attempt makes its own.
+  const auto make = [&](const ContextRequest& r, SDL_Window*& window, SDL_GLContext& context) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         r.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -86,32 +96,38 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, r.samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, r.samples > 1 ? r.samples : 0);
-    // The pixel format is fixed when the window is made, so each attempt makes its own.
-    window_ = SDL_CreateWindow("Tintory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-    if (context_) {
-      SDL_GL_MakeCurrent(window_, context_);
-      const auto getString =
-          reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
-      const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : "";
-      if (!(autoSamples && r.samples > 1 && SoftwareRenderer(name))) {
-        options_.gles = r.es;
-        options_.msaa = r.samples;
-        break;
-      }
-      SDL_GL_DeleteContext(context_);
-      context_ = nullptr;
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      continue;  // the same without multisampling
-    }
+    window = SDL_CreateWindow("Tintory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              options.width, options.height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (context) return true;
     failures += std::string(failures.empty() ? "" : "; ") +
                 (r.es ? "OpenGL ES 3.0" : "OpenGL 3.3") +
                 (r.samples > 1 ? " with multisampling" : "") + ": " + SDL_GetError();
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    return false;
+  };
+  for (const ContextRequest& r : requests) {
+    if (!make(r, window_, context_)) continue;
+    options_.gles = r.es;
+    options_.msaa = r.samples;
+    SDL_GL_MakeCurrent(window_, context_);
+    const auto getString =
+        reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : "";
+    if (autoSamples && !SoftwareRenderer(name)) {
+      SDL_Window* window = nullptr;
+      SDL_GLContext context = nullptr;
+      if (make({r.es, samples}, window, context)) {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        window_ = window;
+        context_ = context;
+        options_.msaa = samples;
+      }  // else the plain one stays
+    }
+    break;
   }
   if (!context_) {
     error = "cannot create an OpenGL context (" + failures + ")";
@@ -234,6 +250,12 @@ int WindowHost::Run(engine::World& world) {
       shotTaken = true;
     }
     SDL_GL_SwapWindow(window_);
+    if (frame == 1 && options_.launched) {
+      gl::Finish();  // shown means drawn: a software renderer may still be at it
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - *options_.launched;
+      engine::Log::Info("First frame shown ", static_cast<int>(took.count()), " ms after launch");
+    }
     renderer_->EndFrame();
     if (measuring) gl::Finish();  // a software renderer may still be drawing: count it here
     const uint64_t afterSwap = SDL_GetPerformanceCounter();

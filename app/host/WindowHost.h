@@ -9,9 +9,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/host/FrameStats.h"
@@ -36,6 +38,8 @@ struct WindowOptions {
   int msaa = -1;  // samples per pixel; 0 or 1: none; -1: 4 on a GPU, none on a software one
   // Called before each World::Frame, after the window's own input was fed (the autoplay bot).
   std::function<void(engine::World&)> beforeFrame;
+  // When the process started: the log tells how long the first frame took to reach the screen.
+  std::optional<std::chrono::steady_clock::time_point> launched;
 };
 
 class WindowHost {
@@ -64,6 +68,7 @@ class WindowHost {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool sdlStarted_ = false;
+  bool glLibraryLoaded_ = false;
   std::unique_ptr<GlRenderer> renderer_;
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int pacedRate_ = 0;    // the target frame rate the swap interval was chosen for
