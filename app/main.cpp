@@ -268,11 +268,12 @@ int main(int argc, char** argv) {
 
     // The content is set up on a worker thread while the window opens: each is a good part of
     // the start, and they share nothing (the window touches no asset, the content no GL). The
-    // overlay's font (its glyphs drawn as distance fields) is made there too.
+    // overlay's font (its glyphs drawn as distance fields) is made there too when it will be
+    // drawn.
     std::future<std::unique_ptr<TintoryContent::GameContent>> loading =
-        std::async(std::launch::async, [&world, &contentDir] {
+        std::async(std::launch::async, [&world, &contentDir, headless] {
           auto loaded = TintoryContent::GameContent::Load(world, contentDir);
-          engine::ui::Font::Default();
+          if (!headless) engine::ui::Font::Default();
           return loaded;
         });
     bool windowOpened = true;

@@ -39,11 +39,22 @@ median_ms() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'
 }
 
-echo "== cold start to the first frame (median of $runs; the process's whole life, exit included)"
+# Median of the "First frame shown N ms after launch" the windowed game logs, over RUNS runs.
+first_frame_ms() {
+  local times=()
+  for ((i = 0; i < runs; i++)); do
+    SDL_VIDEODRIVER=offscreen "$bin" --frames 1 --data-dir "$data" >/dev/null 2>&1
+    times+=($(grep -o 'First frame shown [0-9]*' "$data/tintory.log" | tail -n 1 | grep -o '[0-9]*$'))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'
+}
+
+echo "== cold start to the first frame (median of $runs)"
 data="$work/data"
 "$bin" --headless --frames 1 --data-dir "$data" >/dev/null 2>&1  # the profile exists from here on
-echo "window (offscreen): $(SDL_VIDEODRIVER=offscreen median_ms "$bin" --frames 1 --data-dir "$data") ms"
-echo "headless:           $(median_ms "$bin" --headless --frames 1 --data-dir "$data") ms"
+echo "window (offscreen), launch to the first frame drawn: $(first_frame_ms) ms"
+echo "window (offscreen), the process's whole life: $(SDL_VIDEODRIVER=offscreen median_ms "$bin" --frames 1 --data-dir "$data") ms"
+echo "headless, the process's whole life: $(median_ms "$bin" --headless --frames 1 --data-dir "$data") ms"
 
 echo "== peak memory of the windowed game (offscreen; max resident set)"
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
