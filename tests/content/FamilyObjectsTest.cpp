@@ -131,7 +131,7 @@ TEST(FamilyObjectsTest, EachStagesMaskKeepsAFairReachablePartOfItsOwnRegionOnly)
 // the template; the template's texture is untouched and stage 1 shows nothing painted.
 TEST(FamilyObjectsTest, LaterStagesShowEarlierPartsInTheirColoursOnTheirOwnCopy) {
   const engine::Color colours[] = {{0.9f, 0.35f, 0.2f}, {0.25f, 0.7f, 0.3f}, {0.3f, 0.4f, 0.95f}};
-  for (const FamilyParts& f : FamilyList()) {
+  for (const FamilyParts& f : paintable::Sweep(FamilyList())) {
     for (size_t k = 0; k < f.parts.size(); ++k) {
       SCOPED_TRACE(Trace(f, k));
       const int first = MainLevelOf(f.parts.size());
@@ -185,7 +185,7 @@ TEST(FamilyObjectsTest, LaterStagesShowEarlierPartsInTheirColoursOnTheirOwnCopy)
 }
 
 TEST(FamilyObjectsTest, PaintingEachStagesPartCompletesIt) {
-  for (const FamilyParts& f : FamilyList()) {
+  for (const FamilyParts& f : paintable::Sweep(FamilyList())) {
     for (size_t k = 0; k < f.parts.size(); ++k) {
       SCOPED_TRACE(Trace(f, k));
       const int first = MainLevelOf(f.parts.size());

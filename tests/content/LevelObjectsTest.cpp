@@ -59,7 +59,7 @@ std::vector<LevelCase> DistinctLevels() {
 TEST(LevelObjectsTest, EveryLevelsObjectIsPaintableAndItsThresholdIsReachable) {
   const std::vector<LevelCase> cases = DistinctLevels();
   ASSERT_GE(cases.size(), 11u);
-  for (const LevelCase& c : cases) {
+  for (const LevelCase& c : paintable::Sweep(cases)) {
     SCOPED_TRACE(c.object + " (build type " + std::to_string(c.buildType) + ", level " +
                  std::to_string(c.index) + ")");
     Game game(Profile(c.buildType, c.index));
@@ -86,7 +86,7 @@ TEST(LevelObjectsTest, EveryLevelsObjectIsPaintableAndItsThresholdIsReachable) {
 // gets there.
 TEST(LevelObjectsTest, EveryStillLevelCompletesWhenItsObjectIsDraggedOver) {
   int still = 0;
-  for (const LevelCase& c : DistinctLevels()) {
+  for (const LevelCase& c : paintable::Sweep(DistinctLevels())) {
     Game game(Profile(c.buildType, c.index));
     if (game.Level(c.buildType, c.index)->isRotating) continue;
     SCOPED_TRACE(c.object);
@@ -98,7 +98,7 @@ TEST(LevelObjectsTest, EveryStillLevelCompletesWhenItsObjectIsDraggedOver) {
     EXPECT_TRUE(PaintByDragging(game, MousePainter::Instance()->paintObject()->gameObject(), 60.0))
         << "progress " << last;
   }
-  EXPECT_GE(still, 9);
+  EXPECT_GE(still, static_cast<int>(9 / paintable::kSweepStride));
 }
 
 TEST(LevelObjectsTest, EveryBonusObjectIsPaintableAndReachesItsThresholdOnItsStand) {

@@ -22,6 +22,21 @@
 
 namespace paintable {
 
+// The sweeps over every object or level take each case on the plain build. Under
+// AddressSanitizer a case costs some twenty times as much and runs the same code on other data,
+// so there a sweep takes one case in three, which keeps the sanitizer job within CI's time.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t kSweepStride = 3;
+#else
+inline constexpr size_t kSweepStride = 1;
+#endif
+template <class T>
+std::vector<T> Sweep(const std::vector<T>& all) {
+  std::vector<T> out;
+  for (size_t i = 0; i < all.size(); i += kSweepStride) out.push_back(all[i]);
+  return out;
+}
+
 using harness::Game;
 using TintoryGame::MousePainter;
 

@@ -96,7 +96,7 @@ LayoutFaults CheckLayout(const engine::Mesh& mesh, int size) {
 TEST(SingleObjectsTest, EveryObjectIsCleanlyLaidOutAndCompletesWhenDraggedOver) {
   const int index = SingleLevel();
   ASSERT_GE(index, 0) << "no single level in build type " << kBuildType;
-  for (const ObjectCase& c : kObjects) {
+  for (const ObjectCase& c : paintable::Sweep(kObjects)) {
     SCOPED_TRACE(c.object);
     Game game(Profile(kBuildType, index));
     const engine::AssetStore& assets = game.world().assets();
