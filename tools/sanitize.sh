@@ -16,8 +16,9 @@ start=$SECONDS
 "$root/scripts/setup"
 # Mesa's GL driver (loaded by SDL for the window and the GL tests) is unloaded before
 # LeakSanitizer looks, which turns what it keeps in its globals into leaks of an "<unknown
-# module>" that no suppression can name. Preloaded (the sanitizer runtime first) into every test
-# executable, it stays until exit.
+# module>" that no suppression can name. Preloaded (the sanitizer runtime first) into the GL tests
+# and the game they start, it stays until exit; the other suites never load it, and loading it
+# would cost each of their test processes some 80 ms.
 preload="$(gcc -print-file-name=libasan.so)"
 for lib in libEGL_mesa.so.0 libGLX_mesa.so.0 dri/swrast_dri.so; do
   path="/usr/lib/$(gcc -print-multiarch)/$lib"
@@ -28,7 +29,7 @@ done
 # need file and line, not variables' places, so variable tracking (a third of the build) is off.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -fno-var-tracking" -DTINTORY_SANITIZE=ON \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="env;LD_PRELOAD=$preload" \
+  -DTINTORY_GL_TEST_PRELOAD:STRING="$preload" \
   -DTINTORY_TESTS=ON -DTINTORY_BENCH=OFF -DTINTORY_WERROR=OFF >/dev/null
 
 reports="$build/reports"
