@@ -1,0 +1,122 @@
+#include "app/render/GlRendererInternal.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace TintoryApp {
+
+using engine::Color;
+using engine::Material;
+
+// --- render textures (engine::GraphicsDevice) -------------------------------------------
+
+void GlRenderer::Clear(engine::RenderTexture& target, Color color) {
+  RenderTargetGpu& gpu = TargetFor(target);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
+  gl::Viewport(0, 0, gpu.width, gpu.height);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::ClearColor(color.r, color.g, color.b, color.a);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gpu.syncedRevision = target.cpu.revision;  // the CPU side was filled with the same colour
+  gpu.everSynced = true;
+  ++target.gpuRevision;
+}
+
+void GlRenderer::Blit(const engine::Texture* source, const engine::RenderTexture* sourceTarget,
+                      engine::RenderTexture& target, const Material& material, int pass) {
+  RenderTargetGpu& dst = TargetFor(target);
+  SyncTarget(target);
+  GLuint sourceTexture = whiteTexture_;
+  if (sourceTarget) {
+    RenderTargetGpu& src = TargetFor(*sourceTarget);
+    SyncTarget(*sourceTarget);
+    sourceTexture = src.texture;
+  } else {
+    sourceTexture = TextureFor(source);
+  }
+  Program& program = *BlitProgram(material.shader, pass);
+
+  // A pass may not read the texture it draws into: such reads see a copy taken first.
+  bool readsTarget = sourceTexture == dst.texture;
+  for (const auto& [name, value] : material.properties())
+    if (auto* const* t = std::get_if<const engine::Texture*>(&value); t && *t == &target.cpu)
+      readsTarget = true;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+  if (readsTarget) {
+    if (!scratchTexture_ || scratchWidth_ != dst.width || scratchHeight_ != dst.height) {
+      if (!scratchTexture_) gl::GenTextures(1, &scratchTexture_);
+      gl::BindTexture(GL_TEXTURE_2D, scratchTexture_);
+      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, dst.width, dst.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      scratchWidth_ = dst.width;
+      scratchHeight_ = dst.height;
+    }
+    gl::BindTexture(GL_TEXTURE_2D, scratchTexture_);
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, dst.width, dst.height);
+  }
+
+  gl::Viewport(0, 0, dst.width, dst.height);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::DepthMask(GL_FALSE);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  UseProgram(program);
+  SetMaterialUniforms(program, &material, nullptr);
+  if (program.engine[kTexelSize] >= 0) {
+    const int sw = sourceTarget ? sourceTarget->width() : (source ? source->width : dst.width);
+    const int sh = sourceTarget ? sourceTarget->height() : (source ? source->height : dst.height);
+    gl::Uniform2f(program.engine[kTexelSize], 1.0f / static_cast<float>(std::max(sw, 1)),
+                  1.0f / static_cast<float>(std::max(sh, 1)));
+  }
+  for (const Program::Property& p : program.properties) {
+    if (p.type != GL_SAMPLER_2D) continue;
+    if (p.name == "_MainTex") {
+      BindTexture(p.unit,
+                  readsTarget && sourceTexture == dst.texture ? scratchTexture_ : sourceTexture);
+    } else if (readsTarget) {
+      auto it = material.properties().find(p.name);
+      if (it != material.properties().end())
+        if (auto* const* t = std::get_if<const engine::Texture*>(&it->second);
+            t && *t == &target.cpu)
+          BindTexture(p.unit, scratchTexture_);
+    }
+  }
+  gl::BindVertexArray(blitVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::BindVertexArray(0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::Enable(GL_DEPTH_TEST);
+  dst.syncedRevision = target.cpu.revision;  // the GPU copy is now the newer one
+  dst.everSynced = true;
+  ++target.gpuRevision;
+}
+
+void GlRenderer::ReadPixels(const engine::RenderTexture& source, engine::Texture& out) {
+  RenderTargetGpu& gpu = TargetFor(source);
+  SyncTarget(source);
+  const size_t texels = static_cast<size_t>(gpu.width) * static_cast<size_t>(gpu.height);
+  pixelBytes_.resize(texels * 4);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
+  gl::ReadPixels(0, 0, gpu.width, gpu.height, GL_RGBA, GL_UNSIGNED_BYTE, pixelBytes_.data());
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  out.width = gpu.width;
+  out.height = gpu.height;
+  out.pixels.resize(texels);
+  for (size_t i = 0; i < texels; ++i) {
+    out.pixels[i] = Color(static_cast<float>(pixelBytes_[i * 4 + 0]) / 255.0f,
+                          static_cast<float>(pixelBytes_[i * 4 + 1]) / 255.0f,
+                          static_cast<float>(pixelBytes_[i * 4 + 2]) / 255.0f, 1.0f);
+  }
+  out.Touch();
+  if (&out == &source.cpu) gpu.syncedRevision = out.revision;  // read back into itself
+}
+
+}  // namespace TintoryApp
