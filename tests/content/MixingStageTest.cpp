@@ -194,6 +194,28 @@ TEST(MixingStageTest, PrevSkipAndRestartMoveTheLevelAndReload) {
   EXPECT_EQ(game.profile()->skipsCount, 3);  // a test build does not count skips
 }
 
+// The content names a family's picture on its main level, where it is counted, and on its last
+// stage, where a win credits it. Skipping through the family credits it once, as winning does.
+TEST(MixingStageTest, SkippingThroughAFamilyCreditsItsPictureOnce) {
+  const int main = harness::FirstFamily(3, 1);
+  Game game(Profile(3, main));
+  const int g = game.Level(3, main)->galleryItemIndex;
+  ASSERT_GE(g, 0);
+  game.Level(3, main + 1)->galleryItemIndex = g;
+  game.Load();
+  ASSERT_TRUE(game.Level(3, main + 1)->isSubLevel);
+  const float before = game.profile()->galleryItemProgress.at(static_cast<size_t>(g));
+  const int levels = game.catalogues().galleryItemsVariants[2].galleryItems[g]->levelsInGalleryItem;
+  ASSERT_GT(levels, 0);
+  game.lm()->SkipLevelRewardCallBack();  // the main level: no credit yet
+  game.Step(2);
+  EXPECT_FLOAT_EQ(game.profile()->galleryItemProgress.at(static_cast<size_t>(g)), before);
+  game.lm()->SkipLevelRewardCallBack();  // the last stage: one level's share
+  game.Step(2);
+  EXPECT_FLOAT_EQ(game.profile()->galleryItemProgress.at(static_cast<size_t>(g)),
+                  std::min(100.0f, before + (1.0f / static_cast<float>(levels)) * 100.0f));
+}
+
 TEST(MixingStageTest, PrevLevelFromTheFirstGoesToTheLastOfTheCatalogue) {
   Game game(Profile(3, 0));
   game.Load();
