@@ -285,4 +285,19 @@ TEST_F(ShopTest, AWatchedVideoPaysItsRewardOnce) {
   EXPECT_EQ(profile()->money, 210);
 }
 
+// The level may reload while the video plays (a back end that keeps the game clock running lets
+// the scene's own delays go on): the coins earned are still paid, once, and saved.
+TEST_F(ShopTest, AVideoThatEndsAfterTheSceneReloadedStillPaysOnce) {
+  Open(Profile(10, "[true,false,false]", 0));
+  shop->OnWatchVideoButtonClick();
+  ASSERT_EQ(ads.shown, 1);
+  engine::SceneManager::ReloadActiveScene();
+  game->Step(2);
+  ads.Earn();
+  EXPECT_EQ(profile()->money, 110);
+  EXPECT_EQ(Stored().value("money", -1), 110);
+  ads.Earn();
+  EXPECT_EQ(profile()->money, 110);
+}
+
 }  // namespace

@@ -266,6 +266,8 @@ TEST_F(OfflineRewardPanelTest, TheTextsShowTheAmountsAndTheVideoPaysTheWholePart
       {4.0f, 100, "\u00d74", "400", 400},
       {2.5f, 99, "\u00d72.5", "247.5", 247},
       {1.5f, 3, "\u00d71.5", "4.5", 4},
+      // The float product shown is what is paid (the double product is 12.99...).
+      {1.3f, 10, "\u00d71.3", "13", 13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.videoText);
