@@ -4,13 +4,11 @@
 #include "GameHarness.h"
 #include "game/hud/UIManager.h"
 #include "game/progress/WinPanel.h"
-#include "game/services/AnalyticsManager.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
 
 using harness::Game;
 using harness::Profile;
-using TintoryGame::Managers::AnalyticsManager;
 using TintoryGame::Managers::LevelManager;
 
 namespace {
@@ -23,10 +21,6 @@ void MakeRedBlue(LevelData* level) {
   level->targetColor = kPurple;
   level->addAutoFlow = false;
   level->addFlowOnStart = false;
-}
-
-int Count(const std::vector<std::string>& v, const std::string& s) {
-  return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
 
 TEST(MixingStageTest, PouringTheRightMixAndPressingCompareCompletesMixing) {
@@ -72,6 +66,7 @@ TEST(MixingStageTest, AWrongColourIsReportedAsSuch) {
 }
 
 TEST(MixingStageTest, OverfillingFailsAndRestartsTheLevelTwoSecondsLater) {
+  harness::SentEvents sent;
   Game game(Profile(3, 1));
   MakeRedBlue(game.Level(3, 1));
   game.Load();
@@ -92,7 +87,7 @@ TEST(MixingStageTest, OverfillingFailsAndRestartsTheLevelTwoSecondsLater) {
   ASSERT_NE(game.lm(), nullptr);
   EXPECT_EQ(game.lm()->levelIndex, 1);
   EXPECT_FALSE(game.lm()->Overflow());
-  EXPECT_EQ(Count(AnalyticsManager::Instance()->sent, "interstitial_restart_level"), 1);
+  EXPECT_EQ(sent.Count("interstitial_restart_level"), 1);
 }
 
 TEST(MixingStageTest, ABonusLevelOverfillsIntoMixingComplete) {

@@ -2,7 +2,6 @@
 // reward, the gallery step of a won level and the one way on to the next level.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "game/progress/GalleryPanel.h"
 #include "game/progress/GalleryProgressIndicator.h"
 #include "game/progress/WinPanel.h"
-#include "game/services/AnalyticsManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -22,7 +20,6 @@ using harness::Game;
 using harness::PayingAds;
 using harness::PlayerData;
 using harness::Profile;
-using TintoryGame::Managers::AnalyticsManager;
 using TintoryGame::Managers::GameManager;
 using TintoryGame::UI::GalleryProgressIndicator;
 using TintoryGame::UI::UIManager;
@@ -80,11 +77,9 @@ class WinScene {
     const std::string stored = engine::PlayerPrefs::Store()->GetString(PlayerData::kSaveKey);
     return nlohmann::json::parse(PlayerData::cipherSettings().Decrypt(stored));
   }
-  int Sent(const std::string& name) {
-    const auto& sent = AnalyticsManager::Instance()->sent;
-    return static_cast<int>(std::count(sent.begin(), sent.end(), name));
-  }
+  int Sent(const std::string& name) { return sent.Count(name); }
 
+  harness::SentEvents sent;
   PayingAds ads;  // outlives the game, which takes it out of service
   Game game;
   WinPanel* panel = nullptr;
