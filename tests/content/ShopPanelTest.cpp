@@ -297,6 +297,9 @@ TEST_F(ShopTest, AVideoThatEndsAfterTheSceneReloadedStillPaysOnce) {
   EXPECT_EQ(Stored().value("money", -1), 110);
   ads.Earn();
   EXPECT_EQ(profile()->money, 110);
+  game->Seconds(2.0);  // the new scene's counter shows the coins
+  ASSERT_NE(UIManager::Instance(), nullptr);
+  EXPECT_EQ(UIManager::Instance()->moneyText->text, "110");
 }
 
 }  // namespace
