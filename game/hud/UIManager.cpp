@@ -59,7 +59,6 @@ int BuildType() {
   return profile ? profile->buildType : 1;
 }
 
-// The float's default text form: integral values print without decimals.
 // The whole number the money counter shows now; `fallback` when it shows none.
 float ShownCount(const engine::ui::Text* text, float fallback) {
   if (!text) return fallback;
