@@ -179,6 +179,10 @@ void WindowHost::ApplyFramePacing(int target) {
 }
 
 int WindowHost::Run(engine::World& world) {
+  // A fixed step is there for repeatable runs: then a worker's result must arrive on the next
+  // frame, not whenever its thread is done (the painted share of a bonus object decides when
+  // the carousel turns). Paced play keeps the frames going while the workers count.
+  if (options_.fixedStep) world.synchronousWorkers = true;
   SdlInput input(world.input());
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);

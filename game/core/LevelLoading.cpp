@@ -100,6 +100,10 @@ void LevelManager::LoadLevel() {
     DressBonusLevel();
   else
     DressNormalLevel();
+  // Build type 2 starts frozen when the centre pipe pours; the HUD restarts the clock. Any
+  // other level starts with the clock running, also when the last one was left still frozen.
+  const bool frozen = profile->buildType == 2 && !level->isBonusLevel && level->addAutoFlow;
+  engine::Time::SetTimeScale(frozen ? 0.0f : 1.0f);
   LevelLoaded(level);
 }
 
@@ -182,9 +186,6 @@ void LevelManager::DressNormalLevel() {
   } else {
     Hide(ParentObject(centerFlow));
   }
-  // Build type 2 starts frozen when the centre pipe pours; the HUD restarts the clock.
-  if (PlayerData::Instance()->buildType == 2 && level->addAutoFlow)
-    engine::Time::SetTimeScale(0.0f);
 }
 
 }  // namespace TintoryGame::Managers

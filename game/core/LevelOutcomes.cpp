@@ -95,7 +95,8 @@ void LevelManager::SkipLevelRewardCallBack() {
     profile->levelsCompleted[static_cast<size_t>(levelIndex)] = true;
   ++profile->curLevel;
   profile->lastLevel = std::max(profile->lastLevel, profile->curLevel);
-  const int g = level->galleryItemIndex;
+  // A picture is credited as a win credits it: by a single level or a family's last stage.
+  const int g = !level->isBonusLevel && IsLastStage(*level) ? level->galleryItemIndex : -1;
   if (GalleryProgressStep(g))
     if (UI::UIManager* hud = UI::UIManager::Instance()) hud->ShowGalleryPanel(g);
   profile->SaveData();

@@ -1,7 +1,7 @@
 #include "game/hud/UIManager.h"
 
+#include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -59,11 +59,13 @@ int BuildType() {
   return profile ? profile->buildType : 1;
 }
 
-// The float's default text form: integral values print without decimals.
-std::string FloatText(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
+// The whole number the money counter shows now; `fallback` when it shows none.
+float ShownCount(const engine::ui::Text* text, float fallback) {
+  if (!text) return fallback;
+  const std::string& shown = text->text;
+  float value = 0.0f;
+  const auto result = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+  return result.ec == std::errc() ? value : fallback;
 }
 
 }  // namespace
@@ -172,16 +174,14 @@ void UIManager::Awake() {
 
   PlayerData* profile = PlayerData::Instance();
   oldMoneyValue = profile ? static_cast<float>(profile->money) : 0.0f;
-  if (moneyText) moneyText->text = FloatText(oldMoneyValue);
+  if (moneyText) moneyText->text = std::to_string(profile ? profile->money : 0);
 
   Show(compareColorsButton, false);
   Show(tapOkPanel, false);
   Show(skipLevelButton, false);
 
-  // Once a day: today's midnight is later than the last collected reward's.
-  const double today = engine::Clock::Now().Date().TotalDays();
-  const double lastReward = engine::DateTime{profile ? profile->lastRewardTime : 0}.TotalDays();
-  Show(offlineRewardPanel, today > lastReward);
+  Show(offlineRewardPanel,
+       OfflineRewardPanel::RewardDue(profile ? profile->lastRewardTime : 0, engine::Clock::Now()));
 }
 
 void UIManager::OnDisable() {
@@ -245,9 +245,8 @@ void UIManager::OnLevelLoaded(LevelData* levelPtr) {
     return;
   }
 
-  // The stage suffix ("_1", "_2", ...) goes with the number, as everywhere the level is named.
-  if (curLevelText && lm)
-    curLevelText->text = "Level " + lm->LevelNumberString() + lm->SublevelNumberString();
+  // The stage shows in the sub-level indicators, not in the caption.
+  if (curLevelText && lm) curLevelText->text = "Level " + lm->LevelNumberString();
   if (colorGoalBar) colorGoalBar->color = level.targetColor;
   levelColorsDiff = ColorDifference(level.leftFlowColor, level.rightFlowColor);
 
@@ -545,9 +544,13 @@ void UIManager::ShowWinPanel() {
 void UIManager::OnMoneyValueChanged() {
   PlayerData* profile = PlayerData::Instance();
   const float money = profile ? static_cast<float>(profile->money) : oldMoneyValue;
-  if (moneyText)
-    StartCoroutine(Utilities::Utils::TextCounterAnimation(moneyText, oldMoneyValue, money,
-                                                          moneyCounterAnimSpeed, "", {}));
+  if (moneyText) {
+    // One count at a time: a newer balance takes over from what the counter shows now, so
+    // the counter never runs backwards.
+    StopCoroutine(moneyCounter_);
+    moneyCounter_ = StartCoroutine(Utilities::Utils::TextCounterAnimation(
+        moneyText, ShownCount(moneyText, oldMoneyValue), money, moneyCounterAnimSpeed, "", {}));
+  }
   oldMoneyValue = money;
 }
 

@@ -151,6 +151,7 @@ class UIManager : public engine::Component {
   // What creation subscribed to, so that disabling removes exactly that.
   Flow* boundLeftFlow_ = nullptr;
   Flow* boundRightFlow_ = nullptr;
+  engine::RoutineHandle moneyCounter_;  // the money counter's count-up, while it runs
 };
 
 }  // namespace TintoryGame::UI

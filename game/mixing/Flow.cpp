@@ -14,6 +14,9 @@ using Managers::LevelManager;
 void Flow::Awake() {
   flowParticles = GetComponent<engine::ParticleSystem>();
   pRenderer = GetComponent<engine::ParticleSystemRenderer>();
+  // A colour given before the components were found (a template sets it while it builds the
+  // stream) is applied now.
+  if (colorSet_) SetColors();
   if (LevelManager* lm = LevelManager::Instance()) {
     lm->Overfilled.Add(this, &Flow::StopEmitting);
     lm->MixingCompleted.Add(this, &Flow::StopEmitting);
@@ -40,6 +43,7 @@ void Flow::Start() {
 
 void Flow::SetFlowColor(engine::Color value) {
   flowColor = value;
+  colorSet_ = true;
   SetColors();
 }
 

@@ -57,6 +57,7 @@ class Flow : public engine::Component {
   std::vector<engine::ParticleCollisionEvent> collisionEvents;
   float volume = 1.0f;
   bool subscribed_ = false;
+  bool colorSet_ = false;  // FlowColor was set; until then the content's own colours stay
 };
 
 }  // namespace TintoryGame

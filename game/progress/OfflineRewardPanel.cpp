@@ -31,7 +31,9 @@ bool OfflineRewardPanel::RewardDue(int64_t lastRewardTime, engine::DateTime now)
 }
 
 int32_t OfflineRewardPanel::VideoRewardValue() const {
-  const double value = std::trunc(static_cast<double>(videoRewardMultiplier) * defaulRewardValue);
+  // The float product, as the panel shows it.
+  const double value = std::trunc(
+      static_cast<double>(videoRewardMultiplier * static_cast<float>(defaulRewardValue)));
   // Content values that overflow (or are not numbers) must not wrap into a debt.
   if (!(value > 0.0)) return 0;
   if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))

@@ -162,6 +162,8 @@ void ShopPanel::OnWatchVideoButtonClick() {
       PlayerData* profile = PlayerData::Instance();
       profile->money += value;
       profile->SaveData();
+      // The new scene's counter started from the old balance: it counts up to the new one.
+      if (UIManager* hud = UIManager::Instance()) hud->OnMoneyValueChanged();
     }
   });
 }

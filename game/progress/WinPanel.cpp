@@ -112,7 +112,9 @@ void WinPanel::OnVideoAdButtonClick() {
 }
 
 int WinPanel::VideoReward(float multiplier, int reward) {
-  const double value = std::trunc(static_cast<double>(multiplier) * reward);
+  // The float product, as the panel shows it: 1.3 x 10 shows 13 and pays 13 (in double it
+  // would be 12.99...).
+  const double value = std::trunc(static_cast<double>(multiplier * static_cast<float>(reward)));
   if (std::isnan(value)) return 0;
   if (value >= static_cast<double>(std::numeric_limits<int>::max()))
     return std::numeric_limits<int>::max();

@@ -240,13 +240,14 @@ void AdsManager::Update() {
   }
 }
 
-// The old scene's components are gone: continuations into them are dropped, and the idle
-// count starts over.
+// The old scene's components are gone: an interstitial's continuation into them is dropped,
+// and the idle count starts over. A rewarded video's continuation is kept: a reward earned
+// while the scene reloaded is still the player's, and the continuation (which holds its
+// requester by reference) knows what is left to pay.
 void AdsManager::OnSceneLoaded(const engine::Scene&) {
   timer = 0.0f;
   countEnabled = true;
   interstitialCallback = nullptr;
-  rewardedVideoCallback = nullptr;
 }
 
 }  // namespace TintoryGame::Managers

@@ -96,7 +96,6 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
 // ------------------------------------------------------------------ reports
 
 void AnalyticsManager::Design(const std::string& eventId) {
-  sent.push_back(eventId);
   engine::Log::Debug("analytics: ", eventId);
   if (engine::AnalyticsBackend* service = engine::Analytics::Service())
     service->NewDesignEvent(eventId);
@@ -114,9 +113,7 @@ bool AnalyticsManager::LevelName(std::string& numbered) const {
 
 namespace {
 
-void Progression(std::vector<std::string>& sent, ProgressionStatus status,
-                 const std::string& progression) {
-  sent.push_back(progression);
+void Progression(ProgressionStatus status, const std::string& progression) {
   engine::Log::Debug("analytics: ", progression);
   if (engine::AnalyticsBackend* service = engine::Analytics::Service())
     service->NewProgressionEvent(status, progression);
@@ -133,21 +130,21 @@ void AnalyticsManager::SendBuildTypeEvent() {
 void AnalyticsManager::OnMixingCompleted() {
   std::string number;
   if (!LevelName(number)) return;
-  Progression(sent, ProgressionStatus::Complete, "level_" + number + "_mixing");
+  Progression(ProgressionStatus::Complete, "level_" + number + "_mixing");
   AppEvent("complete", {{"level_number", number}, {"type", "mixing"}});
 }
 
 void AnalyticsManager::OnLevelCompleted() {
   std::string number;
   if (!LevelName(number)) return;
-  Progression(sent, ProgressionStatus::Complete, "level_" + number + "_painting");
+  Progression(ProgressionStatus::Complete, "level_" + number + "_painting");
   AppEvent("complete", {{"level_number", number}, {"type", "painting"}});
 }
 
 void AnalyticsManager::OnLevelFailed() {
   std::string number;
   if (!LevelName(number)) return;
-  Progression(sent, ProgressionStatus::Fail, "level_" + number);
+  Progression(ProgressionStatus::Fail, "level_" + number);
   AppEvent("level_fail", {{"level_number", number}, {"type", "mixing"}});
 }
 

@@ -1,12 +1,11 @@
 // AnalyticsManager: reports the game's moments to the analytics, social and attribution
 // services (platform/analytics). Starts them once, follows the level controller of every loaded
 // scene for mixing and bonus-time completion, and offers the report operations other parts
-// call. Each report's analytics event name is also kept in `sent`, in order, for tests and the
-// autoplay report.
+// call. Nothing is kept per report: the services (or a recording back end in tests and the
+// autoplay report) see the names.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "game/core/GenericSingletonClass.h"
 #include "platform/Ref.h"
@@ -32,9 +31,6 @@ class AnalyticsManager : public GenericSingletonClass<AnalyticsManager> {
   void OnBonusObjectPainted(int objectNumber);   // one object of a bonus level is done
   void SendEvent(const std::string& eventName);  // an ad moment
   void SendBuildTypeEvent();
-
-  // Analytics event names (design ids and progression texts) reported this run, in order.
-  std::vector<std::string> sent;
 
  protected:
   void OnEnable() override;

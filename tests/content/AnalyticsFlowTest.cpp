@@ -2,6 +2,7 @@
 // writes: start-up, a level family, a bonus level run out of time, the host's pause and overlay
 // hooks.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <map>
@@ -138,11 +139,6 @@ TEST(AnalyticsFlowTest, AFamilyIsReportedStageByStageAfterTheBuildTypeReport) {
   ASSERT_EQ(numbers.size(), 2u);
   EXPECT_EQ(numbers[1].substr(0, numbers[1].size() - 2) + "_1", numbers[0]);
   EXPECT_EQ(numbers[1].substr(numbers[1].size() - 2), "_2");
-  // The names in `sent` follow the analytics events.
-  const auto& sent = AnalyticsManager::Instance()->sent;
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.front(), "build:type:3");
-  EXPECT_EQ(sent[1], "level_" + numbers[0] + "_mixing");
 }
 
 TEST(AnalyticsFlowTest, ABonusLevelWhoseTimeRunsOutReportsItsCompletionThenOnce) {
@@ -239,6 +235,23 @@ TEST(AnalyticsFlowTest, ADisabledFacadeStopsFollowingTheLevelAndPicksItUpWhenEna
   analytics->SetEnabled(true);
   lm->SetMixingComplete(true);
   EXPECT_EQ(recorded.LinesFrom(before), Completion(number, "mixing"));  // once, not twice
+}
+
+// Reports go to the services and nowhere else: the facade keeps nothing per report, so a long
+// run (about ten reports a level) costs it no memory.
+TEST(AnalyticsFlowTest, ReportsAreNotKeptForTheRestOfTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap in use is not measured under AddressSanitizer";
+#endif
+  Game game(Profile(3, 1));
+  game.Load();
+  AnalyticsManager* analytics = AnalyticsManager::Instance();
+  const std::string name = "a_report_long_enough_for_a_block_of_its_own";
+  analytics->SendEvent(name);  // whatever is made once is made now
+  const auto inUse = [] { return static_cast<long long>(mallinfo2().uordblks); };
+  const long long before = inUse();
+  for (int i = 0; i < 20000; ++i) analytics->SendEvent(name);
+  EXPECT_LT(inUse() - before, 64 * 1024);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "content/ContentPaths.h"
 #include "content/GameContent.h"
@@ -20,6 +21,7 @@
 #include "platform/HeadlessRunner.h"
 #include "platform/Log.h"
 #include "platform/ads/AdsBackend.h"
+#include "platform/analytics/AnalyticsBackend.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace harness {
@@ -45,6 +47,34 @@ class PayingAds : public engine::AdsBackend {
   void HideBanner(const std::string&) override {}
   engine::AdsListener* listener = nullptr;
   int rewardedShown = 0;
+};
+
+// Records the names the analytics service is sent (design ids and progression texts), in order,
+// while it is installed; the social and attribution services stay as they were.
+class SentEvents : public engine::AnalyticsBackend {
+ public:
+  SentEvents()
+      : social_(engine::Analytics::Social()), attribution_(engine::Analytics::Attribution()) {
+    engine::Analytics::Use(this, social_, attribution_);
+  }
+  ~SentEvents() override { engine::Analytics::Use(nullptr, social_, attribution_); }
+  SentEvents(const SentEvents&) = delete;
+  SentEvents& operator=(const SentEvents&) = delete;
+  void Initialize() override {}
+  void NewDesignEvent(const std::string& eventId) override { names.push_back(eventId); }
+  void NewProgressionEvent(engine::ProgressionStatus, const std::string& progression) override {
+    names.push_back(progression);
+  }
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const std::string& sent : names) n += sent == name;
+    return n;
+  }
+  std::vector<std::string> names;
+
+ private:
+  engine::SocialBackend* social_;
+  engine::AttributionBackend* attribution_;
 };
 
 class Game {

@@ -490,14 +490,42 @@ TEST_F(HudTest, TheOfflineRewardPanelShowsOncePerDay) {
     bool shown;
   };
   const int64_t today = now.Date().ticks;
-  for (const Case& c :
-       {Case{today, false}, Case{today - engine::DateTime::kTicksPerDay, true}, Case{0, true}}) {
+  // The last tick of yesterday: as days in a double it reads as today's midnight.
+  for (const Case& c : {Case{today, false}, Case{today - engine::DateTime::kTicksPerDay, true},
+                        Case{0, true}, Case{today - 1, true}}) {
     SCOPED_TRACE(c.lastRewardTime);
     Start("{\"buildType\":1,\"lastLevel\":1,\"lastRewardTime\":" +
           std::to_string(c.lastRewardTime) + "}");
     EXPECT_EQ(Shown(hud->offlineRewardPanel), c.shown);
   }
   engine::Clock::SetOverride(std::nullopt);
+}
+
+TEST_F(HudTest, TheBalanceIsAlwaysShownAsAWholeNumber) {
+  Start("{\"buildType\":1,\"lastLevel\":1,\"money\":1234567}");
+  EXPECT_EQ(hud->moneyText->text, "1234567");
+}
+
+// Two changes of the balance in quick succession: the second count-up replaces the first and
+// goes on from what the counter shows, so the counter only ever climbs.
+TEST_F(HudTest, TheNewestCountUpWinsAndStartsFromTheValueOnScreen) {
+  Start("{\"buildType\":1,\"lastLevel\":1,\"money\":0}");
+  game->profile()->money = 1000;
+  hud->OnMoneyValueChanged();
+  game->Seconds(0.3);
+  const long midway = std::stol(hud->moneyText->text);
+  ASSERT_GT(midway, 0);
+  ASSERT_LT(midway, 1000);
+  game->profile()->money = 1010;  // a small change counts in long steps
+  hud->OnMoneyValueChanged();
+  long shown = midway;
+  for (int frame = 0; frame < 600; ++frame) {
+    game->Step();
+    const long now = std::stol(hud->moneyText->text);
+    EXPECT_GE(now, shown) << "frame " << frame;
+    shown = now;
+  }
+  EXPECT_EQ(hud->moneyText->text, "1010");
 }
 
 TEST_F(HudTest, ShopAndGalleryTakeThePourButtonsAwayWhileOpen) {

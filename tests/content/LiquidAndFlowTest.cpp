@@ -15,6 +15,7 @@ using harness::Game;
 using harness::Profile;
 using TintoryGame::Flow;
 using TintoryGame::Liquid;
+using TintoryGame::Managers::LevelManager;
 
 namespace {
 
@@ -138,6 +139,23 @@ TEST(FlowTest, SettingTheColourRecoloursTheStreamAndItsMaterial) {
             engine::Color(0.5f, 0, 0, 0.5f));
 }
 
+// The bonus pipes pour the gold of the bonus liquid: the template colours its stream before the
+// stream has found its emitter, so the colour has to reach the particles and the material later.
+TEST(FlowTest, BonusPipesPourTheBonusLiquidsColour) {
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
+  game.Load();
+  ASSERT_TRUE(game.lm()->level->isBonusLevel);
+  const engine::Color gold = game.lm()->goalBonusColor;
+  for (Flow* flow : {game.lm()->leftFlow, game.lm()->rightFlow}) {
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->FlowColor(), gold);
+    EXPECT_EQ(flow->Particles()->startColor(), gold);
+    auto* r = flow->GetComponent<engine::ParticleSystemRenderer>();
+    EXPECT_EQ(r->material()->color(), gold);
+    EXPECT_EQ(r->material()->GetColor("_EmissionColor"), gold * 0.5f);
+  }
+}
+
 TEST(LevelLoadTest, TheFirstLevelComparesWithTwiceTheThresholdButNotOnALaterCycle) {
   {
     Game game(Profile(3, 0));
@@ -158,6 +176,29 @@ TEST(LevelLoadTest, BuildTypeTwoStartsFrozenWithACentrePipeAndOthersDoNot) {
     level->addAutoFlow = true;
     game.Load();
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), buildType == 2 ? 0.0f : 1.0f);
+    engine::Time::SetTimeScale(1.0f);
+  }
+}
+
+// Leaving a frozen level before the first pour must not carry the stopped clock along: the next
+// level's start stream and the HUD's delays would wait for a pour that never restarts it.
+TEST(LevelLoadTest, LeavingAFrozenLevelStartsTheNextOneWithTheClockRunning) {
+  struct Case {
+    const char* how;
+    void (*leave)(LevelManager*);
+    int next;
+  };
+  for (const Case& c : {Case{"skip", [](LevelManager* lm) { lm->SkipLevelRewardCallBack(); }, 2},
+                        Case{"previous", [](LevelManager* lm) { lm->PrevLevel(); }, 0}}) {
+    SCOPED_TRACE(c.how);
+    Game game(Profile(2, 1));
+    for (int i : {0, 1, 2}) game.Level(2, i)->addAutoFlow = i == 1;
+    game.Load();
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    c.leave(game.lm());
+    game.Step(2);
+    ASSERT_EQ(game.lm()->levelIndex, c.next);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     engine::Time::SetTimeScale(1.0f);
   }
 }

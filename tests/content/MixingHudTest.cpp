@@ -57,14 +57,15 @@ TEST(MixingHudTest, TwoFingersPourBothPipesAndTheCompareButtonCompares) {
   EXPECT_EQ(pressed, 1);
 }
 
-TEST(MixingHudTest, TheCaptionShowsTheLevelNumberAndStage) {
+// The stage shows in the sub-level indicators; the caption names the level alone.
+TEST(MixingHudTest, TheCaptionShowsTheLevelNumberWithoutTheStage) {
   const int main = harness::FirstFamily(3, 1);  // the first stage of a family
   const int number = harness::FirstCycleNumber(3, main);
   Game game(Profile(3, main));
   game.Load();
   auto* label = engine::GameObject::Find("Caption")->GetComponentInChildren<engine::ui::Text>();
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text, "Level " + std::to_string(number) + "_1");
+  EXPECT_EQ(label->text, "Level " + std::to_string(number));
 }
 
 }  // namespace

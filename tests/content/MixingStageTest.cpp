@@ -4,13 +4,11 @@
 #include "GameHarness.h"
 #include "game/hud/UIManager.h"
 #include "game/progress/WinPanel.h"
-#include "game/services/AnalyticsManager.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Material.h"
 
 using harness::Game;
 using harness::Profile;
-using TintoryGame::Managers::AnalyticsManager;
 using TintoryGame::Managers::LevelManager;
 
 namespace {
@@ -23,10 +21,6 @@ void MakeRedBlue(LevelData* level) {
   level->targetColor = kPurple;
   level->addAutoFlow = false;
   level->addFlowOnStart = false;
-}
-
-int Count(const std::vector<std::string>& v, const std::string& s) {
-  return static_cast<int>(std::count(v.begin(), v.end(), s));
 }
 
 TEST(MixingStageTest, PouringTheRightMixAndPressingCompareCompletesMixing) {
@@ -72,6 +66,7 @@ TEST(MixingStageTest, AWrongColourIsReportedAsSuch) {
 }
 
 TEST(MixingStageTest, OverfillingFailsAndRestartsTheLevelTwoSecondsLater) {
+  harness::SentEvents sent;
   Game game(Profile(3, 1));
   MakeRedBlue(game.Level(3, 1));
   game.Load();
@@ -92,7 +87,7 @@ TEST(MixingStageTest, OverfillingFailsAndRestartsTheLevelTwoSecondsLater) {
   ASSERT_NE(game.lm(), nullptr);
   EXPECT_EQ(game.lm()->levelIndex, 1);
   EXPECT_FALSE(game.lm()->Overflow());
-  EXPECT_EQ(Count(AnalyticsManager::Instance()->sent, "interstitial_restart_level"), 1);
+  EXPECT_EQ(sent.Count("interstitial_restart_level"), 1);
 }
 
 TEST(MixingStageTest, ABonusLevelOverfillsIntoMixingComplete) {
@@ -192,6 +187,28 @@ TEST(MixingStageTest, PrevSkipAndRestartMoveTheLevelAndReload) {
   EXPECT_EQ(game.profile()->lastLevel, house + 1);
   EXPECT_EQ(ads.rewardedShown, 2);
   EXPECT_EQ(game.profile()->skipsCount, 3);  // a test build does not count skips
+}
+
+// The content names a family's picture on its main level, where it is counted, and on its last
+// stage, where a win credits it. Skipping through the family credits it once, as winning does.
+TEST(MixingStageTest, SkippingThroughAFamilyCreditsItsPictureOnce) {
+  const int main = harness::FirstFamily(3, 1);
+  Game game(Profile(3, main));
+  const int g = game.Level(3, main)->galleryItemIndex;
+  ASSERT_GE(g, 0);
+  game.Level(3, main + 1)->galleryItemIndex = g;
+  game.Load();
+  ASSERT_TRUE(game.Level(3, main + 1)->isSubLevel);
+  const float before = game.profile()->galleryItemProgress.at(static_cast<size_t>(g));
+  const int levels = game.catalogues().galleryItemsVariants[2].galleryItems[g]->levelsInGalleryItem;
+  ASSERT_GT(levels, 0);
+  game.lm()->SkipLevelRewardCallBack();  // the main level: no credit yet
+  game.Step(2);
+  EXPECT_FLOAT_EQ(game.profile()->galleryItemProgress.at(static_cast<size_t>(g)), before);
+  game.lm()->SkipLevelRewardCallBack();  // the last stage: one level's share
+  game.Step(2);
+  EXPECT_FLOAT_EQ(game.profile()->galleryItemProgress.at(static_cast<size_t>(g)),
+                  std::min(100.0f, before + (1.0f / static_cast<float>(levels)) * 100.0f));
 }
 
 TEST(MixingStageTest, PrevLevelFromTheFirstGoesToTheLastOfTheCatalogue) {

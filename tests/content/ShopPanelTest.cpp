@@ -10,7 +10,6 @@
 #include "game/hud/UIManager.h"
 #include "game/progress/ShopButton.h"
 #include "game/progress/ShopPanel.h"
-#include "game/services/AnalyticsManager.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -139,6 +138,7 @@ class ShopTest : public ::testing::Test {
         TintoryGame::Managers::PlayerData::cipherSettings().Decrypt(value));
   }
 
+  harness::SentEvents sent;
   ManualAds ads;
   std::unique_ptr<Game> game;
   engine::Template buttonTemplate;
@@ -257,8 +257,7 @@ TEST_F(ShopTest, SelectingAnOwnedVesselCostsNothingAndClosesTheShop) {
 
 TEST_F(ShopTest, AWatchedVideoPaysItsRewardOnce) {
   Open(Profile(10, "[true,false,false]", 0));
-  auto* analytics = TintoryGame::Managers::AnalyticsManager::Instance();
-  const size_t eventsBefore = analytics->sent.size();
+  const size_t eventsBefore = sent.names.size();
 
   ads.ready = false;  // nothing to show: nothing happens
   shop->OnWatchVideoButtonClick();
@@ -274,8 +273,8 @@ TEST_F(ShopTest, AWatchedVideoPaysItsRewardOnce) {
   EXPECT_EQ(Stored().value("money", -1), 110);
   ads.Earn();  // a repeated notice for the same video
   EXPECT_EQ(profile()->money, 110);
-  ASSERT_EQ(analytics->sent.size(), eventsBefore + 1);
-  EXPECT_EQ(analytics->sent.back(), "rewarded_coins");
+  ASSERT_EQ(sent.names.size(), eventsBefore + 1);
+  EXPECT_EQ(sent.names.back(), "rewarded_coins");
 
   game->Seconds(1.1);  // the HUD counts its display up to the new balance
   EXPECT_EQ(hud->oldMoneyValue, 110.0f);
@@ -283,6 +282,24 @@ TEST_F(ShopTest, AWatchedVideoPaysItsRewardOnce) {
   shop->OnWatchVideoButtonClick();  // it can be watched again
   ads.Earn();
   EXPECT_EQ(profile()->money, 210);
+}
+
+// The level may reload while the video plays (a back end that keeps the game clock running lets
+// the scene's own delays go on): the coins earned are still paid, once, and saved.
+TEST_F(ShopTest, AVideoThatEndsAfterTheSceneReloadedStillPaysOnce) {
+  Open(Profile(10, "[true,false,false]", 0));
+  shop->OnWatchVideoButtonClick();
+  ASSERT_EQ(ads.shown, 1);
+  engine::SceneManager::ReloadActiveScene();
+  game->Step(2);
+  ads.Earn();
+  EXPECT_EQ(profile()->money, 110);
+  EXPECT_EQ(Stored().value("money", -1), 110);
+  ads.Earn();
+  EXPECT_EQ(profile()->money, 110);
+  game->Seconds(2.0);  // the new scene's counter shows the coins
+  ASSERT_NE(UIManager::Instance(), nullptr);
+  EXPECT_EQ(UIManager::Instance()->moneyText->text, "110");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // reward, the gallery step of a won level and the one way on to the next level.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "game/progress/GalleryPanel.h"
 #include "game/progress/GalleryProgressIndicator.h"
 #include "game/progress/WinPanel.h"
-#include "game/services/AnalyticsManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -22,7 +20,6 @@ using harness::Game;
 using harness::PayingAds;
 using harness::PlayerData;
 using harness::Profile;
-using TintoryGame::Managers::AnalyticsManager;
 using TintoryGame::Managers::GameManager;
 using TintoryGame::UI::GalleryProgressIndicator;
 using TintoryGame::UI::UIManager;
@@ -80,11 +77,9 @@ class WinScene {
     const std::string stored = engine::PlayerPrefs::Store()->GetString(PlayerData::kSaveKey);
     return nlohmann::json::parse(PlayerData::cipherSettings().Decrypt(stored));
   }
-  int Sent(const std::string& name) {
-    const auto& sent = AnalyticsManager::Instance()->sent;
-    return static_cast<int>(std::count(sent.begin(), sent.end(), name));
-  }
+  int Sent(const std::string& name) { return sent.Count(name); }
 
+  harness::SentEvents sent;
   PayingAds ads;  // outlives the game, which takes it out of service
   Game game;
   WinPanel* panel = nullptr;
@@ -101,20 +96,24 @@ LevelData PlainLevel(int reward, int galleryItemIndex = -1) {
 TEST(WinPanelTest, AWatchedVideoPaysTheTruncatedMultipleOnTopAndSavesIt) {
   struct Case {
     float multiplier;
+    int reward;
     const char* multiplierText;
     const char* videoText;
     int paid;
-  } cases[] = {{4.0f, "\u00d74", "100", 100}, {1.5f, "\u00d71.5", "37.5", 37}};
+  } cases[] = {{4.0f, 25, "\u00d74", "100", 100},
+               {1.5f, 25, "\u00d71.5", "37.5", 37},
+               // What the panel shows is paid: 1.3f x 10 is 13 in float, 12.99... in double.
+               {1.3f, 10, "\u00d71.3", "13", 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.multiplier);
     WinScene scene;
-    LevelData level = PlainLevel(25);
+    LevelData level = PlainLevel(c.reward);
     const int before = scene.game.profile()->money;
     WinPanel* panel = scene.Win(&level);
-    EXPECT_EQ(scene.game.profile()->money, before + 25);  // paid when the level was won
+    EXPECT_EQ(scene.game.profile()->money, before + c.reward);  // paid when the level was won
     panel->videoRewardMultiplier = c.multiplier;
     scene.ShowPanel();
-    EXPECT_EQ(panel->levelRewardText->text, "25");
+    EXPECT_EQ(panel->levelRewardText->text, std::to_string(c.reward));
     EXPECT_EQ(panel->videoRewardMultiplierText->text, c.multiplierText);
     EXPECT_EQ(panel->videoRewardText->text, c.videoText);
     EXPECT_TRUE(Shown(panel->watchVideoButton));
@@ -123,14 +122,14 @@ TEST(WinPanelTest, AWatchedVideoPaysTheTruncatedMultipleOnTopAndSavesIt) {
 
     panel->OnVideoAdButtonClick();
     EXPECT_EQ(scene.ads.rewardedShown, 1);
-    EXPECT_EQ(scene.game.profile()->money, before + 25 + c.paid);
-    EXPECT_EQ(scene.Saved()["money"], before + 25 + c.paid);
+    EXPECT_EQ(scene.game.profile()->money, before + c.reward + c.paid);
+    EXPECT_EQ(scene.Saved()["money"], before + c.reward + c.paid);
     EXPECT_TRUE(panel->adWatched);
     EXPECT_FALSE(panel->watchVideoButton->interactable);
     EXPECT_TRUE(Shown(panel->nextLevelButton));
     EXPECT_EQ(scene.Sent("rewarded_x2"), 1);
     panel->MultiplyReward();  // a second report of the same video pays nothing more
-    EXPECT_EQ(scene.game.profile()->money, before + 25 + c.paid);
+    EXPECT_EQ(scene.game.profile()->money, before + c.reward + c.paid);
 
     scene.game.Seconds(1.1);
     EXPECT_FALSE(Shown(panel->watchVideoButton));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/core/GameManager.h"
 #include "game/progress/PlayerData.h"
@@ -19,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ads/AdsBackend.h"
+#include "platform/analytics/AnalyticsBackend.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -53,6 +55,17 @@ class FakeAds : public AdsBackend {
   int shown = 0;
 };
 
+// The names the analytics service is sent, in order.
+class SentNames : public engine::AnalyticsBackend {
+ public:
+  void Initialize() override {}
+  void NewDesignEvent(const std::string& eventId) override { names.push_back(eventId); }
+  void NewProgressionEvent(engine::ProgressionStatus, const std::string& progression) override {
+    names.push_back(progression);
+  }
+  std::vector<std::string> names;
+};
+
 const DateTime kToday = DateTime::FromCivil(2026, 12, 23);
 
 class OfflineRewardPanelTest : public ::testing::Test {
@@ -66,6 +79,7 @@ class OfflineRewardPanelTest : public ::testing::Test {
     store = std::make_unique<KeyValueStore>(dir / "prefs.sqlite");
     PlayerPrefs::Use(store.get());
     Ads::Use(&ads);
+    engine::Analytics::Use(&sent, nullptr, nullptr);
     Clock::SetOverride(DateTime::FromCivil(2026, 12, 23, 23, 59, 59));
     world = std::make_unique<World>();
     world->RegisterScene("Game", [this] {
@@ -93,6 +107,7 @@ class OfflineRewardPanelTest : public ::testing::Test {
     run.reset();
     world.reset();
     Ads::Use(nullptr);
+    engine::Analytics::Reset();
     PlayerPrefs::Use(nullptr);
     store.reset();
     Clock::SetOverride(std::nullopt);
@@ -125,12 +140,13 @@ class OfflineRewardPanelTest : public ::testing::Test {
     return nlohmann::json::parse(
         PlayerData::cipherSettings().Decrypt(store->GetString(PlayerData::kSaveKey)));
   }
-  std::vector<std::string> Sent() const { return AnalyticsManager::Instance()->sent; }
+  const std::vector<std::string>& Sent() const { return sent.names; }
   PlayerData* profile() const { return PlayerData::Instance(); }
 
   fs::path dir;
   std::unique_ptr<KeyValueStore> store;
   FakeAds ads;
+  SentNames sent;
   LevelsData levels;
   BonusObjectsData bonus;
   GalleryItemsData gallery;
@@ -266,6 +282,8 @@ TEST_F(OfflineRewardPanelTest, TheTextsShowTheAmountsAndTheVideoPaysTheWholePart
       {4.0f, 100, "\u00d74", "400", 400},
       {2.5f, 99, "\u00d72.5", "247.5", 247},
       {1.5f, 3, "\u00d71.5", "4.5", 4},
+      // The float product shown is what is paid (the double product is 12.99...).
+      {1.3f, 10, "\u00d71.3", "13", 13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.videoText);

@@ -331,16 +331,22 @@ TEST_F(AdsManagerTest, AThrowingRewardedContinuationIsLoggedAndTheFacadeCarriesO
   EXPECT_EQ(paid, 1);
 }
 
-// Continuations point into the scene that asked; after a reload they must not run.
-TEST_F(AdsManagerTest, ContinuationsOfAReloadedSceneAreDropped) {
+// An interstitial's continuation points into the scene that asked; after a reload it must not
+// run. A reward earned is the player's even when the scene went away during the video: its
+// continuation runs, once (it decides what is left to pay).
+TEST_F(AdsManagerTest, AReloadDropsTheInterstitialContinuationButKeepsTheEarnedReward) {
   Start();
-  int runs = 0;
-  facade()->ShowInterstitialAd("no_thanks", [&runs] { ++runs; });
-  facade()->ShowRewardedVideo("multiply_reward", [&runs] { ++runs; });
+  int interstitialRuns = 0, rewards = 0;
+  facade()->ShowInterstitialAd("no_thanks", [&] { ++interstitialRuns; });
+  facade()->ShowRewardedVideo("watch_video", [&] { ++rewards; });
   Reload();
   ads.Fire(&AdsListener::interstitialHidden);
+  EXPECT_EQ(interstitialRuns, 0);
   ads.Fire(&AdsListener::rewardedReceivedReward);
-  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(rewards, 1);
+  Reload();
+  ads.Fire(&AdsListener::rewardedReceivedReward);  // a repeated notice after another reload
+  EXPECT_EQ(rewards, 1);
 }
 
 TEST_F(AdsManagerTest, IdleInterstitialCountsUnscaledTimeAndWaitsForTheNextTouch) {
