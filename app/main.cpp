@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -295,13 +296,15 @@ int main(int argc, char** argv) {
   } adsInstalled(ads.get());
 
   // Sound: a mixer when something will hear it (a window's device, a recording); headless runs
-  // without a recording and --mute have none and make no sound at all. The sounds are made on a
-  // worker thread meanwhile.
+  // without a recording and --mute have none and make no sound at all. A recording makes the
+  // sounds now, on worker threads, and the game waits for them so that runs repeat; a window
+  // makes them after its first frame is shown, and the game starts them when they are there.
   const bool recording = !recordAudio.empty();
   std::unique_ptr<engine::Mixer> mixer;
-  if (recording || (!mute && !headless)) {
-    mixer = std::make_unique<engine::Mixer>();
+  if (recording || (!mute && !headless)) mixer = std::make_unique<engine::Mixer>();
+  if (recording) {
     TintoryContent::SoundBank::Prepare();
+    TintoryContent::GameAudio::repeatable = true;
   }
   struct MixerInstalled {
     explicit MixerInstalled(engine::Mixer* m) { engine::Audio::Use(m); }
@@ -321,6 +324,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     std::unique_ptr<TintoryApp::WindowHost> host;  // outlives the world: its objects free GPU data
+    std::unique_ptr<TintoryApp::SdlAudio> device;  // closed before the host ends SDL
     engine::World world;
     std::unique_ptr<TintoryContent::GameContent> content;
 
@@ -346,6 +350,27 @@ int main(int argc, char** argv) {
           if (!headless) engine::ui::Font::Default();
           return loaded;
         });
+    // The device, once the first frame is on the screen: pulled by SDL's audio thread, or fed
+    // what a recording renders. A machine without one (CI) plays on silently.
+    if (mixer && !headless && !mute) {
+      const std::function<void(engine::World&)> inner = window.beforeFrame;
+      bool recordingToo = recording;
+      engine::Mixer* m = mixer.get();
+      window.beforeFrame = [inner, &device, m, recordingToo, calls = 0](engine::World& w) mutable {
+        if (++calls == 2) {
+          TintoryContent::SoundBank::Prepare();
+          device = std::make_unique<TintoryApp::SdlAudio>();
+          std::string audioError;
+          const bool opened =
+              recordingToo ? device->OpenQueued(audioError) : device->OpenPulled(*m, audioError);
+          if (!opened) {
+            engine::Log::Info("No sound (", audioError, "); the game goes on silent");
+            device.reset();
+          }
+        }
+        if (inner) inner(w);
+      };
+    }
     bool windowOpened = true;
     std::string windowError;
     if (!headless) {
@@ -374,23 +399,11 @@ int main(int argc, char** argv) {
       engine::PlayerPrefs::Use(nullptr);
       return 1;
     }
-    // The device: pulled by SDL's audio thread, or fed what a recording renders. A machine
-    // without one (CI) plays on silently.
-    std::unique_ptr<TintoryApp::SdlAudio> device;
-    if (mixer && host && !mute) {
-      device = std::make_unique<TintoryApp::SdlAudio>();
-      std::string audioError;
-      const bool opened =
-          recording ? device->OpenQueued(audioError) : device->OpenPulled(*mixer, audioError);
-      if (!opened) {
-        engine::Log::Info("No sound (", audioError, "); the game goes on silent");
-        device.reset();
-        if (!recording) engine::Audio::Use(nullptr);
-      }
-    }
     uint64_t recordSystem = 0;
     if (recorder) {
-      if (device) recorder->sink = [&device](const int16_t* s, int n) { device->Queue(s, n); };
+      recorder->sink = [&device](const int16_t* s, int n) {
+        if (device) device->Queue(s, n);
+      };
       recordSystem = world.AddSystem(engine::FrameStage::Render, [&world, &recorder] {
         recorder->Advance(world.time().unscaledDeltaTime);
       });

@@ -1,6 +1,8 @@
 #include "content/audio/GameSounds.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -140,27 +142,64 @@ float Envelope(double t, double attack, double decay) {
   return static_cast<float>(std::exp(-(t - attack) / decay));
 }
 
+// A sine by rotation: two multiplications a sample, for the long notes of the music and bells.
+struct Osc {
+  double c, s, re, im;
+  Osc(double freq, int rate, double phaseCycles = 0.0)
+      : c(std::cos(2 * kPi * freq / rate)),
+        s(std::sin(2 * kPi * freq / rate)),
+        re(std::cos(2 * kPi * phaseCycles)),
+        im(std::sin(2 * kPi * phaseCycles)) {}
+  float Next() {
+    const float out = static_cast<float>(im);
+    const double r = re * c - im * s;
+    im = re * s + im * c;
+    re = r;
+    return out;
+  }
+};
+
+// Envelope() sample by sample, without an exponential per sample.
+struct Env {
+  int attack, i = 0;
+  double value = 1.0, k;
+  Env(double attackSeconds, double decaySeconds, int rate)
+      : attack(std::max(1, static_cast<int>(attackSeconds * rate))),
+        k(std::exp(-1.0 / (decaySeconds * rate))) {}
+  float Next() {
+    if (i < attack) return static_cast<float>(++i) / static_cast<float>(attack);
+    value *= k;
+    return static_cast<float>(value);
+  }
+};
+
 // A bell-like tone: a sine with a few soft partials.
 void Bell(Buffer& b, double at, double freq, double length, float amp, double decay,
           int rate = kRate, bool wrap = false) {
-  const auto& sin = Sin();
-  AddAt(b, Samples(at, rate), Samples(length, rate), wrap, [&](int i) {
-    const double t = static_cast<double>(i) / rate;
-    const float e = Envelope(t, 0.004, decay) * amp;
-    return e * (sin(freq * t) + 0.3f * sin(2.005 * freq * t) * std::exp(-t * 6.0f) +
-                0.12f * sin(3.01 * freq * t) * std::exp(-t * 10.0f));
+  Osc o1(freq, rate), o2(2.005 * freq, rate), o3(3.01 * freq, rate);
+  Env env(0.004, decay, rate);
+  const double k2 = std::exp(-6.0 / rate), k3 = std::exp(-10.0 / rate);
+  double m2 = 0.3, m3 = 0.12;
+  AddAt(b, Samples(at, rate), Samples(length, rate), wrap, [&](int) {
+    const float v =
+        env.Next() * amp *
+        (o1.Next() + static_cast<float>(m2) * o2.Next() + static_cast<float>(m3) * o3.Next());
+    m2 *= k2;
+    m3 *= k3;
+    return v;
   });
 }
 
 // A bubble: a sine whose pitch rises as it closes.
 void Bubble(Buffer& b, int start, double f0, double rise, double length, float amp, bool wrap) {
   const auto& sin = Sin();
-  double phase = 0.0;
-  AddAt(b, start, Samples(length), wrap, [&](int i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double f = f0 * std::pow(rise, t / length);
+  double phase = 0.0, f = f0;
+  const double glide = std::pow(rise, 1.0 / (length * kRate));
+  Env env(0.003, length * 0.35, kRate);
+  AddAt(b, start, Samples(length), wrap, [&](int) {
     phase += f / kRate;
-    return Envelope(t, 0.003, length * 0.35) * amp * sin(phase);
+    f *= glide;
+    return env.Next() * amp * sin(phase);
   });
 }
 
@@ -389,7 +428,6 @@ Buffer Music() {
   constexpr int kBars = 20;
   const int n = Samples(kBar * kBars, kMusicRate);
   Buffer b(static_cast<size_t>(n));
-  const auto& sin = Sin();
   auto midi = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
   // Chords as MIDI notes (root first); two progressions that alternate.
   struct Chord {
@@ -408,22 +446,23 @@ Buffer Music() {
     // Pad: two slightly detuned sines per note, slow swell, long release into the next bar.
     for (int k = 1; k < 4; ++k) {
       const double f = midi(c.notes[k] + 12);
-      const double len = kBar + 1.6;
-      AddAt(b, Samples(at, kMusicRate), Samples(len, kMusicRate), true, [&](int i) {
-        const double t = static_cast<double>(i) / kMusicRate;
-        const double swell = std::min(1.0, t / 0.9);
-        const double release = t > kBar ? std::exp(-(t - kBar) / 0.45) : 1.0;
-        return static_cast<float>(0.07 * swell * release) * (sin(f * t) + sin(f * 1.004 * t + 0.3));
+      Osc x(f, kMusicRate), y(f * 1.004, kMusicRate, 0.05);
+      const int swell = Samples(0.9, kMusicRate), hold = Samples(kBar, kMusicRate);
+      const double fade = std::exp(-1.0 / (0.45 * kMusicRate));
+      double release = 1.0;
+      AddAt(b, Samples(at, kMusicRate), Samples(kBar + 1.6, kMusicRate), true, [&](int i) {
+        if (i > hold) release *= fade;
+        const double rise = i < swell ? static_cast<double>(i) / swell : 1.0;
+        return static_cast<float>(0.07 * rise * release) * (x.Next() + y.Next());
       });
     }
     // Bass: the root on beats one and three.
     for (int beat : {0, 2}) {
       const double f = midi(c.notes[0] - 12 + (beat == 2 && bar % 2 ? 7 : 0));
+      Osc x(f, kMusicRate), y(2 * f, kMusicRate);
+      Env env(0.01, 0.7, kMusicRate);
       AddAt(b, Samples(at + beat * kBeat, kMusicRate), Samples(2 * kBeat + 0.5, kMusicRate), true,
-            [&](int i) {
-              const double t = static_cast<double>(i) / kMusicRate;
-              return Envelope(t, 0.01, 0.7) * 0.22f * (sin(f * t) + 0.3f * sin(2 * f * t));
-            });
+            [&](int) { return env.Next() * 0.22f * (x.Next() + 0.3f * y.Next()); });
     }
     // Melody from the second pass on, different on each pass; the fifth pass thins out again.
     if (pass >= 1) {
@@ -441,21 +480,20 @@ Buffer Music() {
           note = best;
         }
         const double f = midi(note + 12);
-        AddAt(b, Samples(when, kMusicRate), Samples(1.4, kMusicRate), true, [&](int i) {
-          const double t = static_cast<double>(i) / kMusicRate;
-          return Envelope(t, 0.006, 0.35) * 0.13f * (sin(f * t) + 0.15f * sin(3 * f * t));
-        });
+        Osc x(f, kMusicRate), y(3 * f, kMusicRate);
+        Env env(0.006, 0.35, kMusicRate);
+        AddAt(b, Samples(when, kMusicRate), Samples(1.4, kMusicRate), true,
+              [&](int) { return env.Next() * 0.13f * (x.Next() + 0.15f * y.Next()); });
       }
     }
     // A soft arpeggio in the third and fourth passes.
     if (pass == 2 || pass == 3) {
       for (int e = 0; e < 8; ++e) {
         const double f = midi(c.notes[1 + e % 3] + 24);
+        Osc x(f, kMusicRate);
+        Env env(0.004, 0.15, kMusicRate);
         AddAt(b, Samples(at + e * kBeat * 0.5, kMusicRate), Samples(0.6, kMusicRate), true,
-              [&](int i) {
-                const double t = static_cast<double>(i) / kMusicRate;
-                return Envelope(t, 0.004, 0.15) * 0.045f * sin(f * t);
-              });
+              [&](int) { return env.Next() * 0.045f * x.Next(); });
       }
     }
   }
@@ -593,23 +631,43 @@ std::shared_ptr<engine::AudioClip> SynthesiseSound(Sound s) {
 
 namespace {
 std::once_flag prepared;
-std::shared_future<std::shared_ptr<const SoundBank>> making;
+std::shared_future<std::shared_ptr<const SoundBank>> effects;
+std::shared_future<SoundBank::ClipPtr> music;
+std::atomic<bool> started{false};
 }  // namespace
 
 void SoundBank::Prepare() {
   std::call_once(prepared, [] {
-    making = std::async(std::launch::async, [] {
-               auto bank = std::make_shared<SoundBank>();
-               for (int i = 0; i < static_cast<int>(Sound::Count); ++i)
-                 bank->clips_[static_cast<size_t>(i)] = SynthesiseSound(static_cast<Sound>(i));
-               return std::shared_ptr<const SoundBank>(bank);
-             }).share();
+    effects = std::async(std::launch::async, [] {
+                auto bank = std::make_shared<SoundBank>();
+                for (int i = 0; i < static_cast<int>(Sound::Count); ++i)
+                  if (static_cast<Sound>(i) != Sound::Music)
+                    bank->clips_[static_cast<size_t>(i)] = SynthesiseSound(static_cast<Sound>(i));
+                return std::shared_ptr<const SoundBank>(bank);
+              }).share();
+    music = std::async(std::launch::async, [] {
+              return ClipPtr(SynthesiseSound(Sound::Music));
+            }).share();
+    started = true;
   });
 }
 
 const SoundBank& SoundBank::Get() {
   Prepare();
-  return *making.get();
+  return *effects.get();
+}
+
+bool SoundBank::EffectsReady() {
+  return started.load() && effects.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool SoundBank::MusicReady() {
+  return started.load() && music.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const SoundBank::ClipPtr& SoundBank::clip(Sound sound) const {
+  if (sound == Sound::Music) return music.get();
+  return clips_[static_cast<size_t>(sound)];
 }
 
 }  // namespace TintoryContent

@@ -41,12 +41,17 @@ std::shared_ptr<engine::AudioClip> SynthesiseSound(Sound sound);
 class SoundBank {
  public:
   using ClipPtr = std::shared_ptr<const engine::AudioClip>;
-  // Starts making every sound on a worker thread; later calls do nothing.
+  // Starts making the effects, and the music apart from them, on worker threads; later calls
+  // do nothing.
   static void Prepare();
-  // The bank, made now if Prepare was not called, or waited for.
+  // The bank, made now if Prepare was not called, or waited for; its music is waited for when
+  // first asked for.
   static const SoundBank& Get();
+  // Whether the effects or the music are made, without waiting (false before Prepare).
+  static bool EffectsReady();
+  static bool MusicReady();
 
-  const ClipPtr& clip(Sound sound) const { return clips_[static_cast<size_t>(sound)]; }
+  const ClipPtr& clip(Sound sound) const;
 
  private:
   std::array<ClipPtr, static_cast<size_t>(Sound::Count)> clips_;

@@ -67,14 +67,33 @@ void GameAudio::OnDisable() {
 
 void GameAudio::Start() {
   if (!mixer_) return;
+  TakeBank();
+  FindPipes();
+}
+
+// The sounds are used once they are made (a window makes them after its first frame is shown);
+// repeatable runs wait for them, so they always start on the same frame there.
+bool GameAudio::Waits() const {
+  return repeatable || engine::World::Current().synchronousWorkers;
+}
+
+bool GameAudio::TakeBank() {
+  if (bank_) return true;
+  if (!Waits() && !SoundBank::EffectsReady()) return false;
   bank_ = &SoundBank::Get();
   ApplySettings();  // before the music starts, so a profile with music off hears none of it
+  StartMusic();
+  return true;
+}
+
+void GameAudio::StartMusic() {
+  if (musicStarted_) return;
+  if (!Waits() && !SoundBank::MusicReady()) return;
+  musicStarted_ = true;
   const SoundBank::ClipPtr& music = bank_->clip(Sound::Music);
-  if (mixer_->music() != music.get()) {
-    mixer_->PlayMusic(music, 1.0f, 2.0f);
-    if (logStarts) engine::Log::Info("Sound music starts at ", mixer_->framesRendered(), " frames");
-  }
-  FindPipes();
+  if (mixer_->music() == music.get()) return;  // playing on from the level before
+  mixer_->PlayMusic(music, 1.0f, 2.0f);
+  if (logStarts) engine::Log::Info("Sound music starts at ", mixer_->framesRendered(), " frames");
 }
 
 engine::VoiceId GameAudio::Play(Sound sound, engine::PlayOptions options) {
@@ -87,8 +106,9 @@ engine::VoiceId GameAudio::Play(Sound sound, engine::PlayOptions options) {
 }
 
 void GameAudio::Update() {
-  if (!mixer_ || !bank_) return;
+  if (!mixer_ || !TakeBank()) return;
   ApplySettings();
+  StartMusic();
   if (++pipeScan_ >= 30) FindPipes();  // bonus levels bring their own pipes
   UpdatePours();
   UpdatePainting();

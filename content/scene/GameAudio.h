@@ -35,6 +35,8 @@ class GameAudio : public engine::Component {
 
   // Every sound that starts is logged with its place in the mixer's output (recordings).
   static inline bool logStarts = false;
+  // The run must repeat exactly (a recording): wait for the sounds rather than start without.
+  static inline bool repeatable = false;
 
  protected:
   void Awake() override;
@@ -51,7 +53,10 @@ class GameAudio : public engine::Component {
   };
 
   engine::VoiceId Play(Sound sound, engine::PlayOptions options = {});
+  bool Waits() const;
+  bool TakeBank();
   void ApplySettings();
+  void StartMusic();
   void FindPipes();
   void UpdatePours();
   void UpdatePainting();
@@ -67,6 +72,7 @@ class GameAudio : public engine::Component {
   engine::Mixer* mixer_ = nullptr;
   const SoundBank* bank_ = nullptr;
   bool subscribed_ = false;
+  bool musicStarted_ = false;
   std::vector<Loop> pours_;
   int pipeScan_ = 0;
   engine::VoiceId paintVoice_ = 0;
