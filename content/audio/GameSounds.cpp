@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <future>
 #include <mutex>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace TintoryContent {
@@ -369,7 +371,7 @@ Buffer Tap() {
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
     phase += (1500.0 - 8000.0 * t) / kRate;
-    b[i] = Envelope(t, 0.001, 0.01) * sin(phase);
+    b[i] = Envelope(t, 0.002, 0.012) * sin(phase);
   }
   EdgeFades(b, 0.001);
   return b;
@@ -380,7 +382,7 @@ Buffer Purchase() {
   Buffer b(static_cast<size_t>(Samples(1.0)));
   Biquad hp = Biquad::HighPass(3000.0, 0.7, kRate);
   for (int i = 0; i < Samples(0.08); ++i)
-    b[static_cast<size_t>(i)] += hp(rng.White()) * Envelope(i / double(kRate), 0.003, 0.025);
+    b[static_cast<size_t>(i)] += 0.4f * hp(rng.White()) * Envelope(i / double(kRate), 0.003, 0.025);
   Bell(b, 0.07, 1318.5, 0.9, 0.5f, 0.12);
   Bell(b, 0.16, 1760.0, 0.84, 0.5f, 0.18);
   EdgeFades(b);
@@ -634,20 +636,36 @@ std::once_flag prepared;
 std::shared_future<std::shared_ptr<const SoundBank>> effects;
 std::shared_future<SoundBank::ClipPtr> music;
 std::atomic<bool> started{false};
+
+// On a worker thread where there are threads; where there are none (a browser build without
+// them) the sounds are made when first asked for.
+template <class F>
+auto Later(F&& fn) {
+  try {
+    return std::async(std::launch::async, std::forward<F>(fn)).share();
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::forward<F>(fn)).share();
+  }
+}
+
+// Made, or to be made on the spot when asked for (no worker thread): either way no waiting on
+// another thread.
+template <class T>
+bool Ready(const std::shared_future<T>& f) {
+  return started.load() && f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
 }  // namespace
 
 void SoundBank::Prepare() {
   std::call_once(prepared, [] {
-    effects = std::async(std::launch::async, [] {
-                auto bank = std::make_shared<SoundBank>();
-                for (int i = 0; i < static_cast<int>(Sound::Count); ++i)
-                  if (static_cast<Sound>(i) != Sound::Music)
-                    bank->clips_[static_cast<size_t>(i)] = SynthesiseSound(static_cast<Sound>(i));
-                return std::shared_ptr<const SoundBank>(bank);
-              }).share();
-    music = std::async(std::launch::async, [] {
-              return ClipPtr(SynthesiseSound(Sound::Music));
-            }).share();
+    effects = Later([] {
+      auto bank = std::make_shared<SoundBank>();
+      for (int i = 0; i < static_cast<int>(Sound::Count); ++i)
+        if (static_cast<Sound>(i) != Sound::Music)
+          bank->clips_[static_cast<size_t>(i)] = SynthesiseSound(static_cast<Sound>(i));
+      return std::shared_ptr<const SoundBank>(bank);
+    });
+    music = Later([] { return ClipPtr(SynthesiseSound(Sound::Music)); });
     started = true;
   });
 }
@@ -658,11 +676,11 @@ const SoundBank& SoundBank::Get() {
 }
 
 bool SoundBank::EffectsReady() {
-  return started.load() && effects.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return Ready(effects);
 }
 
 bool SoundBank::MusicReady() {
-  return started.load() && music.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return Ready(music);
 }
 
 const SoundBank::ClipPtr& SoundBank::clip(Sound sound) const {

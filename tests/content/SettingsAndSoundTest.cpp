@@ -2,6 +2,7 @@
 // moments do to the sound and the haptics.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/Text.h"
 
 using harness::Game;
+using harness::LevelManager;
 using harness::Profile;
 using TintoryContent::SettingsPanel;
 
@@ -141,6 +143,37 @@ TEST_F(SettingsAndSoundTest, APourSoundsWhileThePipePoursAndTheClockHoldsIt) {
   engine::Time::SetTimeScale(1.0f);
   game->Step();
   EXPECT_FALSE(mixer.gamePaused());
+}
+
+TEST_F(SettingsAndSoundTest, EachMomentOfTheGameStartsASound) {
+  Start(WithSettings(true, true, false), true);
+  game->Seconds(1.0);
+  LevelManager* lm = game->lm();
+  const struct {
+    const char* what;
+    std::function<void()> raise;
+  } moments[] = {
+      {"overfill", [&] { lm->Overfilled(); }},
+      {"miss", [&] { lm->MixingMiss("too dark"); }},
+      {"the countdown's last seconds", [&] { lm->BonusTimerTicked(3.5f, 30.0f); }},
+      {"a reward coin", [] { engine::Audio::Cue("RewardCoin"); }},
+      {"the win panel", [] { engine::Audio::Cue("WinPanel"); }},
+      {"a purchase", [] { engine::Audio::Cue("Purchase"); }},
+      {"a gallery picture complete", [] { engine::Audio::Cue("GalleryComplete"); }},
+      {"the daily reward", [] { engine::Audio::Cue("DailyReward"); }},
+      {"a button tap", [] { engine::Audio::Cue("ButtonTap"); }},
+  };
+  for (const auto& m : moments) {
+    const int before = mixer.playingCount();
+    m.raise();
+    EXPECT_EQ(mixer.playingCount(), before + 1) << m.what;
+  }
+  // The countdown ticks once a second, not once a physics step.
+  const int before = mixer.playingCount();
+  lm->BonusTimerTicked(3.4f, 30.0f);
+  EXPECT_EQ(mixer.playingCount(), before);
+  lm->BonusTimerTicked(12.0f, 30.0f);  // not yet its last seconds
+  EXPECT_EQ(mixer.playingCount(), before);
 }
 
 TEST_F(SettingsAndSoundTest, SoundOffInTheProfileSilencesEffectsFromTheStart) {
