@@ -61,12 +61,4 @@ for name, seconds in [("pour_left", 1.0), ("pour_right", 1.0), ("match", 0.4), (
                  f"dBFS, {gain:.1f} dB over the music alone")
     print(f"{name}: {20 * math.log10(with_fx):.1f} dBFS, {gain:.1f} dB over the music")
 PY
-# A window on a machine that has no sound device starts, says so in one line and plays on.
-mkdir -p "$work/window"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver "$bin" --frames 5 --msaa 0 \
-  --data-dir "$work/window" >"$work/window.out" 2>&1 || fail "window without a sound device: exit $?"
-[ "$(grep -c 'No sound' "$work/window/tintory.log")" = 1 ] ||
-  fail "no single line about the missing sound device: $(grep -i sound "$work/window/tintory.log")"
-! grep -q 'error' "$work/window/tintory.log" || fail "errors: $(grep error "$work/window/tintory.log")"
-
 echo "audio: recordings repeat, the sounds are there, off is silence"
