@@ -168,6 +168,11 @@ void Mixer::SetMusicDuck(float gain) {
   outsideDuck_ = std::clamp(gain, 0.0f, 1.0f);
 }
 
+float Mixer::musicDuck() const {
+  std::lock_guard lock(mutex_);
+  return outsideDuck_;
+}
+
 void Mixer::SetEffectsEnabled(bool on) {
   std::lock_guard lock(mutex_);
   if (on == effectsEnabled_) return;

@@ -67,6 +67,7 @@ class Mixer {
   const AudioClip* music() const;  // the piece playing or coming in; null when none
   // An outside duck: 1 none, 0.3 an advert covering the game.
   void SetMusicDuck(float gain);
+  float musicDuck() const;
 
   // Switches.
   void SetEffectsEnabled(bool on);

@@ -8,6 +8,7 @@
 
 #include "GameHarness.h"
 #include "content/scene/SettingsPanel.h"
+#include "game/painting/MousePainter.h"
 #include "game/services/VibrationManager.h"
 #include "platform/Haptics.h"
 #include "platform/Time.h"
@@ -143,6 +144,34 @@ TEST_F(SettingsAndSoundTest, APourSoundsWhileThePipePoursAndTheClockHoldsIt) {
   engine::Time::SetTimeScale(1.0f);
   game->Step();
   EXPECT_FALSE(mixer.gamePaused());
+}
+
+TEST_F(SettingsAndSoundTest, AFullScreenAdvertHoldsTheGamesSoundsAndDucksTheMusic) {
+  Start(WithSettings(true, true, false), true);
+  engine::Time::PauseClock();  // what an advert's overlay does
+  game->Step();
+  EXPECT_TRUE(mixer.gamePaused());
+  EXPECT_LT(mixer.musicDuck(), 1.0f);
+  engine::Time::ResumeClock();
+  game->Step();
+  EXPECT_FALSE(mixer.gamePaused());
+  EXPECT_EQ(mixer.musicDuck(), 1.0f);
+}
+
+TEST_F(SettingsAndSoundTest, PaintingSoundsWhileTheFingerIsDownAndStopsWithIt) {
+  Start(WithSettings(true, true, false), true);
+  game->Seconds(1.0);
+  auto* painter = TintoryGame::MousePainter::Instance();
+  ASSERT_NE(painter, nullptr);
+  painter->paintingEnabled = true;
+  const int quiet = mixer.playingCount();
+  const glm::vec2 middle(game->world().screenWidth * 0.5f, game->world().screenHeight * 0.45f);
+  game->world().input().PointerDown(middle);
+  game->Step(2);
+  EXPECT_EQ(mixer.playingCount(), quiet + 1);
+  game->world().input().PointerUp(middle);
+  game->Step(2);
+  EXPECT_EQ(mixer.playingCount(), quiet);
 }
 
 TEST_F(SettingsAndSoundTest, EachMomentOfTheGameStartsASound) {
