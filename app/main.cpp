@@ -1,11 +1,14 @@
 // tintory: the game executable. It opens a window (SDL2 + OpenGL) unless --headless asks for
 // none; `save` works on the stored profile.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -13,10 +16,13 @@
 
 #include "app/autoplay/Autoplay.h"
 #include "app/commands/AdsSetup.h"
+#include "app/host/SdlAudio.h"
 #include "app/host/WindowHost.h"
 #include "content/ContentPaths.h"
 #include "content/GameContent.h"
+#include "content/audio/GameSounds.h"
 #include "content/check/ContentChecker.h"
+#include "content/scene/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SaveTool.h"
@@ -27,6 +33,8 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Font.h"
 
@@ -71,6 +79,34 @@ std::unique_ptr<engine::KeyValueStore> OpenStore(const fs::path& path, bool move
                        aside.string(), " and started a new one");
     return std::make_unique<engine::KeyValueStore>(path);
   }
+}
+
+// `content sounds DIR`: every sound the game makes, as WAV files to listen to and measure.
+int WriteSounds(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  for (int i = 0; i < static_cast<int>(TintoryContent::Sound::Count); ++i) {
+    const auto sound = static_cast<TintoryContent::Sound>(i);
+    const auto clip = TintoryContent::SynthesiseSound(sound);
+    const std::string path =
+        (fs::path(dir) / (std::string(TintoryContent::SoundName(sound)) + ".wav")).string();
+    engine::WavWriter wav;
+    std::string error;
+    if (!wav.Open(path, clip->sampleRate, clip->channels, error)) {
+      std::cerr << "tintory content sounds: " << error << "\n";
+      return 1;
+    }
+    std::vector<int16_t> pcm(clip->samples.size());
+    for (size_t k = 0; k < pcm.size(); ++k)
+      pcm[k] = static_cast<int16_t>(std::lrint(std::clamp(clip->samples[k], -1.0f, 1.0f) * 32767));
+    wav.Write(pcm.data(), clip->frames());
+    if (!wav.Close(error)) {
+      std::cerr << "tintory content sounds: " << error << "\n";
+      return 1;
+    }
+    std::printf("%s: %.2f s\n", path.c_str(), clip->seconds());
+  }
+  return 0;
 }
 
 }  // namespace
@@ -137,6 +173,12 @@ int main(int argc, char** argv) {
   app.add_flag("--fixed-step", window.fixedStep,
                "Advance the game clock 1/60 s per frame, unpaced (repeatable runs)")
       ->excludes(app.get_option("--headless"));
+  bool mute = false;
+  std::string recordAudio;
+  app.add_flag("--mute", mute, "No sound and no audio device at all");
+  app.add_option("--record-audio", recordAudio,
+                 "Write the sound the game made, sample-exact on the frame clock, to this WAV "
+                 "file (headless too)");
 
   CLI::App* save = app.add_subcommand("save", "Work on the stored profile");
   save->fallthrough();
@@ -154,6 +196,10 @@ int main(int argc, char** argv) {
   std::string checkDir;
   contentCommand->add_subcommand("check", "Check the catalogues and prove every level mixable")
       ->add_option("DIR", checkDir, "The content folder (default: --content's)");
+  std::string soundsDir;
+  contentCommand->add_subcommand("sounds", "Write every sound the game makes as WAV files")
+      ->add_option("DIR", soundsDir, "Where the files go")
+      ->required();
   // A bad command line gets one line naming what is wrong, and the usual exit code 2.
   app.failure_message([](const CLI::App* root, const CLI::Error& e) {
     std::string message = e.what();
@@ -214,6 +260,7 @@ int main(int argc, char** argv) {
       return TintoryGame::SaveTool::Import(*store, cipher, importFile, std::cout, std::cerr);
     return TintoryGame::SaveTool::Reset(*store, std::cout, std::cerr);
   }
+  if (contentCommand->got_subcommand("sounds")) return WriteSounds(soundsDir);
   if (contentCommand->parsed())
     return TintoryContent::RunContentCheck(checkDir.empty() ? contentDir : checkDir, std::cout,
                                            std::cerr);
@@ -248,9 +295,36 @@ int main(int argc, char** argv) {
     ~AdsInstalled() { engine::Ads::Use(nullptr); }
   } adsInstalled(ads.get());
 
+  // Sound: a mixer when something will hear it (a window's device, a recording); headless runs
+  // without a recording and --mute have none and make no sound at all. A recording makes the
+  // sounds now, on worker threads, and the game waits for them so that runs repeat; a window
+  // makes them after its first frame is shown, and the game starts them when they are there.
+  const bool recording = !recordAudio.empty();
+  std::unique_ptr<engine::Mixer> mixer;
+  if (recording || (!mute && !headless)) mixer = std::make_unique<engine::Mixer>();
+  if (recording) {
+    TintoryContent::SoundBank::Prepare();
+    TintoryContent::GameAudio::repeatable = true;
+  }
+  struct MixerInstalled {
+    explicit MixerInstalled(engine::Mixer* m) { engine::Audio::Use(m); }
+    ~MixerInstalled() { engine::Audio::Use(nullptr); }
+  } mixerInstalled(mixer.get());
+  std::unique_ptr<engine::AudioRecorder> recorder;
+  if (recording) {
+    recorder = std::make_unique<engine::AudioRecorder>(*mixer);
+    std::string error;
+    if (!recorder->Open(recordAudio, error)) {
+      engine::Log::Error(error);
+      return 2;
+    }
+    TintoryContent::GameAudio::logStarts = true;
+  }
+
   int exitCode = 0;
   {
     std::unique_ptr<TintoryApp::WindowHost> host;  // outlives the world: its objects free GPU data
+    std::unique_ptr<TintoryApp::SdlAudio> device;  // closed before the host ends SDL
     engine::World world;
     std::unique_ptr<TintoryContent::GameContent> content;
 
@@ -276,6 +350,27 @@ int main(int argc, char** argv) {
           if (!headless) engine::ui::Font::Default();
           return loaded;
         });
+    // The device, once the first frame is on the screen: pulled by SDL's audio thread, or fed
+    // what a recording renders. A machine without one (CI) plays on silently.
+    if (mixer && !headless && !mute) {
+      const std::function<void(engine::World&)> inner = window.beforeFrame;
+      bool recordingToo = recording;
+      engine::Mixer* m = mixer.get();
+      window.beforeFrame = [inner, &device, m, recordingToo, calls = 0](engine::World& w) mutable {
+        if (++calls == 2) {
+          TintoryContent::SoundBank::Prepare();
+          device = std::make_unique<TintoryApp::SdlAudio>();
+          std::string audioError;
+          const bool opened =
+              recordingToo ? device->OpenQueued(audioError) : device->OpenPulled(*m, audioError);
+          if (!opened) {
+            engine::Log::Info("No sound (", audioError, "); the game goes on silent");
+            device.reset();
+          }
+        }
+        if (inner) inner(w);
+      };
+    }
     bool windowOpened = true;
     std::string windowError;
     if (!headless) {
@@ -303,6 +398,15 @@ int main(int argc, char** argv) {
       engine::Log::Error("cannot open the game window: ", windowError);
       engine::PlayerPrefs::Use(nullptr);
       return 1;
+    }
+    uint64_t recordSystem = 0;
+    if (recorder) {
+      recorder->sink = [&device](const int16_t* s, int n) {
+        if (device) device->Queue(s, n);
+      };
+      recordSystem = world.AddSystem(engine::FrameStage::Render, [&world, &recorder] {
+        recorder->Advance(world.time().unscaledDeltaTime);
+      });
     }
     const TintoryGame::Catalogues& cat = content->catalogues();
     std::printf("Content from %s\n", contentDir.c_str());
@@ -349,8 +453,21 @@ int main(int argc, char** argv) {
       }
       if (!bot->Succeeded()) exitCode = 1;
     }
+    if (recorder) {
+      world.RemoveSystem(recordSystem);
+      recorder->sink = nullptr;
+    }
     world.Quit();
     engine::Log::Info("Quit after ", world.time().frameCount, " frames");
+  }
+  if (recorder) {
+    std::string error;
+    if (!recorder->Close(error)) {
+      engine::Log::Error(error);
+      exitCode = 1;
+    } else {
+      std::printf("Sound recorded to %s\n", recordAudio.c_str());
+    }
   }
   engine::PlayerPrefs::Use(nullptr);
   return exitCode;

@@ -23,7 +23,7 @@ echo "cores: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //');"
 
 echo "== benchmarks"
 "$build/bench/tintory_bench" --benchmark_min_time=1 \
-  --benchmark_filter='BM_CountToCopyRatio|BM_CountPainted/|BM_CopyTexels|BM_OnFlowCollision|BM_ParticleLanding|BM_FrameWhileBothPipesPour|BM_FrameWhilePainting|BM_SaveData|BM_LoadData|BM_OpenStoreAndLoad' \
+  --benchmark_filter='BM_CountToCopyRatio|BM_CountPainted/|BM_CopyTexels|BM_OnFlowCollision|BM_ParticleLanding|BM_FrameWhileBothPipesPour|BM_FrameWhilePainting|BM_SaveData|BM_LoadData|BM_OpenStoreAndLoad|BM_MixWhilePouringWithMusic|BM_SynthesiseAllSounds' \
   2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 
 # Median of the wall times (ms) of RUNS runs of a command.

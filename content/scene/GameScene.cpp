@@ -4,6 +4,7 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
+#include "content/scene/GameAudio.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
 #include "content/scene/SceneParts.h"
@@ -403,6 +404,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   AddSurfaceEffects(*lm);
   AddPaintingStage(*lm);
   AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
+  GameObject::Create("GameAudio")->AddComponent<GameAudio>()->levelManager = lm;
 }
 
 }  // namespace TintoryContent

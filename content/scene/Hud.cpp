@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art/ContentArt.h"
+#include "content/scene/SettingsPanel.h"
 #include "game/core/LevelManager.h"
 #include "game/hud/LevelPanel.h"
 #include "game/hud/UIManager.h"
@@ -651,6 +652,36 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
                                     {100.0f, 100.0f}, s.round, palette::kRed, "X", 56.0f);
   closeGallery->onClick.Add([hud] { hud->CloseGalleryPanel(); });
   hud->galleryPanel = galleryPanel;
+
+  // Settings: the gear and its panel (SettingsPanel.cpp), made with the builders above.
+  const auto sprite = [s](HudShape shape) {
+    return shape == HudShape::Round  ? s.round
+           : shape == HudShape::Ring ? s.ring
+           : shape == HudShape::Pill ? s.pill
+                                     : s.panel;
+  };
+  HudKit kit;
+  kit.card = [s](const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
+                 const std::string& headline) {
+    return Card(name, parent, pos, size, headline, "", s);
+  };
+  kit.button = [sprite](const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                        glm::vec2 size, HudShape shape, Color color, const std::string& text,
+                        float textSize) {
+    return MakeButton(name, parent, anchor, pos, size, sprite(shape), color, text, textSize);
+  };
+  kit.label = [](GameObject* parent, const std::string& text, float size, Color color) {
+    return Label(parent, text, size, color);
+  };
+  kit.image = [sprite](GameObject* go, HudShape shape, Color color) {
+    return AddImage(go, sprite(shape), color);
+  };
+  kit.ink = palette::kInk;
+  kit.on = palette::kGreen;
+  kit.off = Color(0.6f, 0.62f, 0.7f, 1.0f);
+  kit.accent = palette::kBlue;
+  kit.close = palette::kRed;
+  AddSettings(root, kit);
 }
 
 }  // namespace TintoryContent

@@ -22,6 +22,9 @@ class GenericSingletonClass : public engine::Component {
     return go->AddComponent<T>();  // its Awake registers it
   }
 
+  // The registered instance, or null; never creates one.
+  static T* Existing() { return instance.Get(); }
+
   // True for the instance that the rest of the game sees; false on a duplicate that is on its
   // way out (a duplicate still gets its OnEnable before it goes).
   bool IsRegisteredInstance() const { return instance.Get() == this; }

@@ -8,6 +8,7 @@
 #include "game/progress/TweenUtils.h"
 #include "game/services/VibrationManager.h"
 #include "platform/Random.h"
+#include "platform/audio/Audio.h"
 
 namespace TintoryGame {
 
@@ -69,6 +70,7 @@ engine::Routine CoinsStack::StartCoinsAnimation(float startDelay) {
 
 void CoinsStack::HideCoin(engine::Transform* coinTransform) {
   if (auto* haptics = Managers::VibrationManager::Instance()) haptics->VibrateOnRewardCoin();
+  engine::Audio::Cue("RewardCoin");
   if (coinTransform) coinTransform->gameObject()->SetActive(false);
 }
 

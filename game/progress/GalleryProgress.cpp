@@ -6,6 +6,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/progress/PlayerData.h"
+#include "platform/audio/Audio.h"
 
 namespace TintoryGame {
 
@@ -24,9 +25,12 @@ bool GalleryProgressStep(int itemIndex) {
   const float n = static_cast<float>(gallery->galleryItems[itemIndex]->levelsInGalleryItem);
   const float share = (1.0f / n) * 100.0f;  // n = 0 gives an infinite share: complete at once
   float& progress = profile->galleryItemProgress[static_cast<size_t>(itemIndex)];
+  const bool wasComplete = IsGalleryItemComplete(progress);
   progress = progress + share;
   if (progress > 100.0f) progress = 100.0f;
-  return IsGalleryItemComplete(progress);
+  const bool complete = IsGalleryItemComplete(progress);
+  if (complete && !wasComplete) engine::Audio::Cue("GalleryComplete");
+  return complete;
 }
 
 }  // namespace TintoryGame

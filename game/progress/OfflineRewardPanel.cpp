@@ -11,6 +11,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -94,6 +95,7 @@ void OfflineRewardPanel::Reward(int32_t rewardValue, bool adWatched) {
       static_cast<int32_t>(std::min<int64_t>(balance, std::numeric_limits<int32_t>::max()));
   profile->lastRewardTime = engine::Clock::Now().Date().ticks;
   profile->SaveData();
+  engine::Audio::Cue("DailyReward");
 
   // On real time: the panel comes up at a level start, when build type 2 may have stopped the
   // game clock until the first pour; a hide on the game clock would leave it on screen with

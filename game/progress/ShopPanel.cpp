@@ -11,6 +11,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "platform/Log.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -137,6 +138,7 @@ void ShopPanel::OnPurchaseButtonClick() {
     if (ShopButton* button = ButtonAt(selectedIndex)) button->SetItemPurchased(true);
     ShowPurchaseState(selectedIndex);
     if (hud) hud->OnMoneyValueChanged();
+    engine::Audio::Cue("Purchase");
   }
   profile->selectedVessel = selectedIndex;
   // Coins were spent: the purchase must reach the store now, not with whatever saves next.

@@ -4,6 +4,7 @@
 #include "game/services/VibrationManager.h"
 #include "platform/Input.h"
 #include "platform/Ref.h"
+#include "platform/audio/Audio.h"
 
 namespace TintoryGame {
 
@@ -46,6 +47,7 @@ engine::Routine UICoinsStack::StartCoinsAnimation(float startDelay) {
 
 void UICoinsStack::HideCoin(engine::Transform* coinTransform) {
   if (auto* haptics = Managers::VibrationManager::Instance()) haptics->VibrateOnRewardCoin();
+  engine::Audio::Cue("RewardCoin");
   if (coinTransform) coinTransform->gameObject()->SetActive(false);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Ref.h"
 #include "platform/World.h"
+#include "platform/audio/Audio.h"
 
 namespace TintoryGame::UI {
 
@@ -52,6 +53,7 @@ WinPanel::WinPanel() {
 void WinPanel::OnEnable() {
   LevelManager* lm = LevelManager::Instance();
   if (!lm) return;
+  engine::Audio::Cue("WinPanel");
   const LevelData& level = *lm->level;
   Show(noThanksButton, false);
   if (level.isBonusLevel || !LevelManager::IsLastStage(level)) {

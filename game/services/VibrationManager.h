@@ -1,6 +1,7 @@
-// VibrationManager: the haptic moments of the game. No pulse is produced yet; the operations
-// only count requests, so they stay cheap and never block even at the paint and pour rates.
-// The pulse kinds and platform switches are the settings a haptics back end will read.
+// VibrationManager: the haptic moments of the game. The operations count requests and pass
+// them on to the device layer (engine::Haptics) only while the player's vibration setting is
+// on; they stay cheap and never block even at the paint and pour rates. The pulse kinds and
+// platform switches are the settings a haptics back end will read.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +30,20 @@ class VibrationManager : public GenericSingletonClass<VibrationManager> {
   bool iOSVibrationEnabled = false;
   bool AndroidVibrationEnabled = false;
 
-  void VibrateOnFlow() { ++pulses; }
-  void VibrateOnPaint() { ++pulses; }
-  void VibrateOnRewardCoin() { ++pulses; }
-  void VibrateOnComplete() { ++pulses; }
-  void VibrateOnColorsCompare() { ++pulses; }
+  void VibrateOnFlow() { Request(flowVibrationType); }
+  void VibrateOnPaint() { Request(paintVibrationType); }
+  void VibrateOnRewardCoin() { Request(coinsVibrationType); }
+  void VibrateOnComplete() { Request(completeVibrationType); }
+  void VibrateOnColorsCompare() { Request(colorsCompareVibrationType); }
 
   int pulses = 0;  // requests so far, for tests
 
  private:
-  void Vibrate(VibrationType /*vibrationType*/) {}  // where a haptics back end will plug in
+  void Request(VibrationType type) {
+    ++pulses;
+    Vibrate(type);
+  }
+  void Vibrate(VibrationType vibrationType);  // reaches the device only with vibration on
 };
 
 }  // namespace TintoryGame::Managers

@@ -4,6 +4,7 @@
 
 #include "platform/Event.h"
 #include "platform/Object.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 
@@ -19,6 +20,7 @@ class Button : public Selectable {
   // Raises onClick unless the button is inactive, disabled or not interactable; true if raised.
   bool Click() {
     if (!IsInteractable()) return false;
+    if (onClick.Count() > 0) Audio::Cue("ButtonTap");
     onClick.Invoke();
     return true;
   }
