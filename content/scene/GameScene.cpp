@@ -6,6 +6,7 @@
 #include "content/scene/ContentComponents.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
+#include "content/scene/SaveNotice.h"
 #include "content/scene/SceneParts.h"
 #include "content/scene/SceneTuning.h"
 #include "content/scene/SurfaceEffects.h"
@@ -403,6 +404,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   AddSurfaceEffects(*lm);
   AddPaintingStage(*lm);
   AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
+  AddSaveNotice(*kit.assets);
 }
 
 }  // namespace TintoryContent

@@ -23,6 +23,27 @@ CipherSettings& Cipher() {
   return settings;
 }
 
+struct SaveHealth {
+  int failedSaves = 0;
+  std::string problem;
+  // The stored profile could not be read: nothing may be written over it in this run.
+  bool storeUnread = false;
+};
+
+SaveHealth& Health() {
+  static SaveHealth health;
+  return health;
+}
+
+// Why a save failed, in the words of the notice that tells the player.
+std::string ProblemOf(const std::exception& e) {
+  if (const auto* store = dynamic_cast<const engine::KeyValueStoreError*>(&e))
+    return engine::KeyValueStoreError::Describe(store->kind());
+  if (dynamic_cast<const std::length_error*>(&e)) return "the profile is too large to store";
+  if (dynamic_cast<const CryptoError*>(&e)) return "the profile could not be encrypted";
+  return "saving failed";
+}
+
 enum class Kind { Bool, Int32, Int64, BoolArray, FloatArray };
 
 struct FieldInfo {
@@ -116,6 +137,20 @@ std::string StampForKey(engine::DateTime t) {
 }
 
 }  // namespace
+
+int PlayerData::FailedSaves() {
+  return Health().failedSaves;
+}
+const std::string& PlayerData::SaveProblem() {
+  return Health().problem;
+}
+void PlayerData::NoteSaveFailure(const std::string& problem) {
+  ++Health().failedSaves;
+  Health().problem = problem;
+}
+void PlayerData::ResetSaveHealth() {
+  Health() = SaveHealth{};
+}
 
 void PlayerData::UseCipherSettings(const CipherSettings& settings) {
   Cipher() = settings;
@@ -267,8 +302,18 @@ bool PlayerData::LoadData() {
     engine::Log::Error("Profile: no key-value store is open; the profile cannot be loaded");
     return false;
   }
-  if (!store->HasKey(kSaveKey)) return false;
-  const std::string stored = store->GetString(kSaveKey);
+  std::string stored;
+  try {
+    if (!store->HasKey(kSaveKey)) return false;
+    stored = store->GetString(kSaveKey);
+  } catch (const engine::KeyValueStoreError& e) {
+    // Locked or unreadable since the host opened it: a new profile saved now would replace a
+    // profile nobody has seen, so this run writes nothing.
+    Health().storeUnread = true;
+    engine::Log::Error("Profile: the save cannot be read (", e.what(),
+                       "); playing on a new profile that will not be saved");
+    return false;
+  }
 
   std::string text;
   try {
@@ -341,6 +386,7 @@ std::string PlayerData::KeepCopy(const std::string& stored, const char* kind) {
     store->SetString(backupKey, stored);
     store->Save();
   } catch (const std::exception& e) {
+    NoteSaveFailure(ProblemOf(e));
     engine::Log::Error("Profile: could not keep a copy of the saved value: ", e.what());
     return {};
   }
@@ -361,12 +407,27 @@ void PlayerData::SaveData() {
     engine::Log::Error("Profile: no key-value store is open; the profile was not saved");
     return;
   }
+  SaveHealth& health = Health();
+  if (health.storeUnread) {
+    NoteSaveFailure("the save file could not be read");
+    engine::Log::Error("Profile: not saved: the stored profile could not be read at start-up");
+    return;
+  }
   try {
     store->SetString(kSaveKey, Cipher().Encrypt(ToJson().dump()));
     store->Save();
   } catch (const std::exception& e) {
     // The profile in memory stays current; the next save tries again.
-    engine::Log::Error("Profile: saving failed: ", e.what());
+    const bool first = health.problem.empty();
+    NoteSaveFailure(ProblemOf(e));
+    engine::Log::Error(
+        "Profile: saving failed (", health.problem, "): ", e.what(),
+        first ? "; progress is kept in memory and saved once saving works again" : "");
+    return;
+  }
+  if (!health.problem.empty()) {
+    health.problem.clear();
+    engine::Log::Info("Profile: saving works again");
   }
 }
 

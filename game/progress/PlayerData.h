@@ -49,6 +49,15 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
   // Checks a record strictly (for imports): unknown keys and wrong types are problems.
   static std::vector<std::string> Validate(const nlohmann::ordered_json& record);
 
+  // Saves that failed in this process and, while the latest one failed, why in a player's
+  // words, e.g. "the disk is full" ("" again once a save succeeds). The overlay's notice and
+  // the autoplay's exit code read them.
+  static int FailedSaves();
+  static const std::string& SaveProblem();
+  // Records a failed save; the host's write check at start-up reports through it too.
+  static void NoteSaveFailure(const std::string& problem);
+  static void ResetSaveHealth();  // for tests
+
   // The cipher parameters every profile uses (built-in defaults unless the host sets others).
   static void UseCipherSettings(const Assets::Scripts::Common::CipherSettings& settings);
   static const Assets::Scripts::Common::CipherSettings& cipherSettings();

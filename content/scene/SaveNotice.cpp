@@ -1,0 +1,47 @@
+#include "content/scene/SaveNotice.h"
+
+#include "game/progress/SaveProblemNotice.h"
+#include "platform/Object.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/ProceduralSprites.h"
+#include "platform/ui/Text.h"
+
+namespace TintoryContent {
+
+void AddSaveNotice(engine::AssetStore& assets) {
+  using engine::Color;
+  using engine::GameObject;
+  using engine::ui::Element;
+  using engine::ui::Fill;
+  GameObject* canvasObject = GameObject::CreateUI("SaveNotice");
+  auto* canvas = canvasObject->AddComponent<engine::ui::Canvas>();
+  canvas->matchWidthOrHeight = 0.5f;
+  canvas->sortOrder = 10;  // over the HUD's panels
+  engine::RectTransform* rootRect = engine::ui::Rect(canvasObject);
+  rootRect->anchorMin = {0.0f, 0.0f};
+  rootRect->anchorMax = {1.0f, 1.0f};
+
+  // At the foot of the screen, under the pour buttons' reach.
+  GameObject* panel =
+      Element("SaveNoticePanel", canvasObject, {0.5f, 0.0f}, {0.0f, 70.0f}, {1000.0f, 110.0f});
+  auto* back = panel->AddComponent<engine::ui::Image>();
+  back->sprite = engine::ui::ProceduralSprites::RoundedRect(assets, "save_notice", 256, 64, 24);
+  back->color = Color(0.55f, 0.1f, 0.12f, 0.92f);
+  back->raycastTarget = false;
+  GameObject* label = Fill("SaveNoticeText", panel);
+  engine::ui::Rect(label)->sizeDelta = {-40.0f, -16.0f};  // a margin inside the strip
+  auto* text = label->AddComponent<engine::ui::Text>();
+  text->fontSize = 38.0f;
+  text->alignment = engine::ui::TextAnchor::MiddleCenter;
+  text->color = Color::White();
+  text->raycastTarget = false;
+
+  auto* notice = canvasObject->AddComponent<TintoryGame::UI::SaveProblemNotice>();
+  notice->panel = panel;
+  notice->text = text;
+  panel->SetActive(false);
+}
+
+}  // namespace TintoryContent
