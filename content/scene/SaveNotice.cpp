@@ -23,17 +23,18 @@ void AddSaveNotice(engine::AssetStore& assets) {
   rootRect->anchorMin = {0.0f, 0.0f};
   rootRect->anchorMax = {1.0f, 1.0f};
 
-  // At the foot of the screen, under the pour buttons' reach.
+  // Along the top edge, where the player looks for the level and the coins; the foot of the
+  // screen belongs to the advertising banner.
   GameObject* panel =
-      Element("SaveNoticePanel", canvasObject, {0.5f, 0.0f}, {0.0f, 70.0f}, {1000.0f, 110.0f});
+      Element("SaveNoticePanel", canvasObject, {0.5f, 1.0f}, {0.0f, -48.0f}, {1060.0f, 92.0f});
   auto* back = panel->AddComponent<engine::ui::Image>();
   back->sprite = engine::ui::ProceduralSprites::RoundedRect(assets, "save_notice", 256, 64, 24);
   back->color = Color(0.55f, 0.1f, 0.12f, 0.92f);
   back->raycastTarget = false;
   GameObject* label = Fill("SaveNoticeText", panel);
-  engine::ui::Rect(label)->sizeDelta = {-40.0f, -16.0f};  // a margin inside the strip
+  engine::ui::Rect(label)->sizeDelta = {-40.0f, -8.0f};  // a margin inside the strip
   auto* text = label->AddComponent<engine::ui::Text>();
-  text->fontSize = 38.0f;
+  text->fontSize = 32.0f;
   text->alignment = engine::ui::TextAnchor::MiddleCenter;
   text->color = Color::White();
   text->raycastTarget = false;

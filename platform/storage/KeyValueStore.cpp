@@ -74,15 +74,15 @@ const char* KeyValueStoreError::Describe(Kind kind) {
     case Kind::Damaged:
       return "the save file is damaged";
     case Kind::Busy:
-      return "the save file is in use by another program";
+      return "another program has the save open";
     case Kind::ReadOnly:
-      return "the save file or its folder is read-only";
+      return "the save or its folder is read-only";
     case Kind::DiskFull:
       return "the disk is full";
     case Kind::Unavailable:
       break;
   }
-  return "the save file cannot be read or written";
+  return "the save file cannot be used";
 }
 
 struct KeyValueStore::Impl {
