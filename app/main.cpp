@@ -133,9 +133,7 @@ bool ParseWhole(const std::string& text, unsigned long long least, unsigned long
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const auto launched = std::chrono::steady_clock::now();
   CLI::App app{"Tintory: mix the colour, then paint the object."};
   bool headless = false;
@@ -456,4 +454,20 @@ int main(int argc, char** argv) {
   }
   engine::PlayerPrefs::Use(nullptr);
   return exitCode;
+}
+
+}  // namespace
+
+// Whatever goes wrong is told in one line and exits 2; nothing is thrown past here.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    engine::PlayerPrefs::Use(nullptr);
+    engine::Log::Error("tintory: ", e.what());
+  } catch (...) {
+    engine::PlayerPrefs::Use(nullptr);
+    engine::Log::Error("tintory: an unexpected error stopped the game");
+  }
+  return 2;
 }

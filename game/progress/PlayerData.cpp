@@ -1,5 +1,6 @@
 #include "game/progress/PlayerData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -108,6 +109,19 @@ bool Fits(Kind kind, const ordered_json& v) {
       return true;
   }
   return false;
+}
+
+bool IsArray(Kind kind) {
+  return kind == Kind::BoolArray || kind == Kind::FloatArray;
+}
+
+// The first galleryItemProgress entry outside 0..100, or -1.
+int FirstPercentOutOfRange(const ordered_json& values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i].get<double>();
+    if (x < 0.0 || x > 100.0) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 const char* KindName(Kind kind) {
@@ -235,6 +249,16 @@ std::vector<std::string> PlayerData::Validate(const ordered_json& record) {
       problems.push_back("unknown field \"" + key + "\"");
     } else if (!Fits(field->kind, value)) {
       problems.push_back("field \"" + key + "\" must be " + KindName(field->kind));
+    } else if (IsArray(field->kind) && value.size() > kMaxArrayLength) {
+      problems.push_back("field \"" + key + "\" has " + std::to_string(value.size()) +
+                         " entries, more than the " + std::to_string(kMaxArrayLength) +
+                         " a profile may hold");
+    } else if (key == "galleryItemProgress") {
+      if (const int bad = FirstPercentOutOfRange(value); bad >= 0) {
+        problems.push_back("field \"galleryItemProgress\" holds percentages from 0 to 100, not " +
+                           value[static_cast<size_t>(bad)].dump() + " (entry " +
+                           std::to_string(bad) + ")");
+      }
     }
   }
   return problems;
@@ -279,15 +303,31 @@ void PlayerData::ApplyJson(const ordered_json& record, std::vector<std::string>*
       buildType = v.get<int32_t>();
     else if (key == "money")
       money = v.get<int32_t>();
-    else if (key == "levelsCompleted") {
-      levelsCompleted.clear();
-      for (const auto& e : v) levelsCompleted.push_back(e.get<bool>());
-    } else if (key == "vesselsPurchased") {
-      vesselsPurchased.clear();
-      for (const auto& e : v) vesselsPurchased.push_back(e.get<bool>());
-    } else if (key == "galleryItemProgress") {
-      galleryItemProgress.clear();
-      for (const auto& e : v) galleryItemProgress.push_back(e.get<float>());
+    else if (key == "levelsCompleted" || key == "vesselsPurchased" ||
+             key == "galleryItemProgress") {
+      // Entries past the cap index nothing any catalogue has; dropping them keeps every save
+      // from writing them again.
+      const size_t count = std::min(v.size(), kMaxArrayLength);
+      if (count < v.size())
+        engine::Log::Warning("Profile: field \"", f.key, "\" has ", v.size(),
+                             " entries; keeping the first ", kMaxArrayLength);
+      if (key == "galleryItemProgress") {
+        galleryItemProgress.clear();
+        bool clamped = false;
+        for (size_t i = 0; i < count; ++i) {
+          const float x = v[i].get<float>();
+          const float kept = std::clamp(x, 0.0f, 100.0f);
+          clamped = clamped || kept != x;
+          galleryItemProgress.push_back(kept);
+        }
+        if (clamped)
+          engine::Log::Warning(
+              "Profile: galleryItemProgress held percentages outside 0 to 100; brought within");
+      } else {
+        std::vector<bool>& target = key == "levelsCompleted" ? levelsCompleted : vesselsPurchased;
+        target.clear();
+        for (size_t i = 0; i < count; ++i) target.push_back(v[i].get<bool>());
+      }
     } else if (key == "lastRewardTime") {
       lastRewardTime = v.get<int64_t>();
     }

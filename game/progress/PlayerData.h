@@ -34,6 +34,9 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
   int64_t lastRewardTime = 0;
 
   static constexpr const char* kSaveKey = "PlayerData";
+  // The most entries an array of the profile may have: far more than any catalogue holds (a
+  // few hundred at most), few enough that a save stays small.
+  static constexpr size_t kMaxArrayLength = 10000;
 
   bool LoadData();      // true when a save existed and was applied
   void SaveData();      // writes the whole profile and flushes the store
@@ -46,7 +49,9 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
   // are replaced whole. A key of the wrong type is skipped and named in `problems`.
   void ApplyJson(const nlohmann::ordered_json& record,
                  std::vector<std::string>* problems = nullptr);
-  // Checks a record strictly (for imports): unknown keys and wrong types are problems.
+  // Checks a record strictly (for imports): unknown keys, wrong types, arrays longer than
+  // kMaxArrayLength and gallery percentages outside 0..100 are problems. (A stored profile is
+  // applied leniently instead: long arrays are cut, percentages brought within 0..100.)
   static std::vector<std::string> Validate(const nlohmann::ordered_json& record);
 
   // Saves that failed in this process and, while the latest one failed, why in a player's

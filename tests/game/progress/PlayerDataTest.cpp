@@ -247,9 +247,8 @@ TEST_F(PlayerDataTest, GalleryValuesOutsideTheFloatRangeNeverReachOrLeaveTheProf
 
   p->galleryItemProgress = {std::numeric_limits<float>::infinity(), std::nanf(""), 25.0f};
   p->SaveData();
-  PlayerData* q = StartRun(true);
-  EXPECT_EQ(q->galleryItemProgress,
-            (std::vector<float>{std::numeric_limits<float>::max(), 0.0f, 25.0f}));
+  PlayerData* q = StartRun(true);  // the largest float is then brought within 0..100
+  EXPECT_EQ(q->galleryItemProgress, (std::vector<float>{100.0f, 0.0f, 25.0f}));
 }
 
 TEST_F(PlayerDataTest, DamagedSavesStartANewProfileAndKeepTheOldValue) {
@@ -329,6 +328,37 @@ TEST_F(PlayerDataTest, ValidateNamesEachProblem) {
                                       "field \"levelsCompleted\" must be an array of true/false",
                                       "unknown field \"colour\""}));
   EXPECT_EQ(PlayerData::Validate(ordered_json::array()).size(), 1u);
+}
+
+// An import is refused when an array is longer than a profile may hold or a gallery value is
+// not a percentage; a stored profile is kept playable instead: cut to the cap, brought within
+// 0..100, with the other fields as they were.
+TEST_F(PlayerDataTest, ArraysAreCappedAndGalleryValuesArePercentages) {
+  ordered_json longArray = ordered_json::object();
+  longArray["levelsCompleted"] = ordered_json::array();
+  for (size_t i = 0; i < PlayerData::kMaxArrayLength + 1; ++i)
+    longArray["levelsCompleted"].push_back(i == 0);
+  const auto tooLong = PlayerData::Validate(longArray);
+  ASSERT_EQ(tooLong.size(), 1u);
+  EXPECT_NE(tooLong[0].find("\"levelsCompleted\" has 10001 entries"), std::string::npos)
+      << tooLong[0];
+  const auto negative =
+      PlayerData::Validate(ordered_json::parse(R"({"galleryItemProgress":[5,-3]})"));
+  ASSERT_EQ(negative.size(), 1u);
+  EXPECT_NE(negative[0].find("-3 (entry 1)"), std::string::npos) << negative[0];
+  EXPECT_EQ(PlayerData::Validate(ordered_json::parse(R"({"galleryItemProgress":[100.5]})")).size(),
+            1u);
+  EXPECT_TRUE(
+      PlayerData::Validate(ordered_json::parse(R"({"galleryItemProgress":[0,100]})")).empty());
+
+  longArray["money"] = 12;
+  longArray["galleryItemProgress"] = ordered_json::parse("[5, -3, 250, 100]");
+  StoreRecord(longArray.dump());
+  PlayerData* p = StartRun(true);
+  EXPECT_EQ(p->money, 12);
+  ASSERT_EQ(p->levelsCompleted.size(), PlayerData::kMaxArrayLength);
+  EXPECT_TRUE(p->levelsCompleted[0]);
+  EXPECT_EQ(p->galleryItemProgress, (std::vector<float>{5.0f, 0.0f, 100.0f, 100.0f}));
 }
 
 TEST_F(PlayerDataTest, KilledWhileSavingAlwaysLeavesALoadableProfile) {
