@@ -138,9 +138,9 @@ done <<'EOF'
 a-folder|folder
 /dev/zero|regular
 fifo.json|regular
-empty.json|empty
+empty.json|empty, profile
 nul.json|NUL
-blank.json|blank
+blank.json|blank space
 huge.json|limit 1 MiB
 long-array.json|"levelsCompleted" 10001 10000
 negative-progress.json|"galleryItemProgress" -3 100
