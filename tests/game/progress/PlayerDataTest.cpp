@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -359,6 +360,56 @@ TEST_F(PlayerDataTest, ArraysAreCappedAndGalleryValuesArePercentages) {
   ASSERT_EQ(p->levelsCompleted.size(), PlayerData::kMaxArrayLength);
   EXPECT_TRUE(p->levelsCompleted[0]);
   EXPECT_EQ(p->galleryItemProgress, (std::vector<float>{5.0f, 0.0f, 100.0f, 100.0f}));
+}
+
+// Another process locks the whole database file, as a program holding it open for writing does,
+// until the test is over.
+pid_t LockFileInChild(const fs::path& file) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    const int fd = open(file.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const char byte = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool locked = read(ready[0], &byte, 1) == 1 && byte == 'y';
+  close(ready[0]);
+  if (!locked) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
+}
+
+// The store opened, then locked by someone else before the profile is read: the run plays on a
+// new profile, but never writes it over the one it could not read, and says saving fails.
+TEST_F(PlayerDataTest, AStoreLockedBeforeTheProfileIsReadIsNeverWrittenOver) {
+  StoreRecord(R"({"money":77,"lastLevel":5})");
+  const std::string stored = store->GetString(PlayerData::kSaveKey);
+  PlayerData::ResetSaveHealth();
+  const pid_t holder = LockFileInChild(dir / "prefs.sqlite");
+  ASSERT_GT(holder, 0);
+  PlayerData* p = StartRun(false);  // outside a test build a new profile would be saved at once
+  EXPECT_EQ(p->money, 0);
+  p->money = 5;
+  p->SaveData();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_GE(PlayerData::FailedSaves(), 2);
+  EXPECT_FALSE(PlayerData::SaveProblem().empty());
+  p->SaveData();  // the lock is gone, but the profile in memory is still not the stored one
+  OpenStore();
+  EXPECT_EQ(store->GetString(PlayerData::kSaveKey), stored);
+  PlayerData::ResetSaveHealth();
 }
 
 TEST_F(PlayerDataTest, KilledWhileSavingAlwaysLeavesALoadableProfile) {
