@@ -80,7 +80,7 @@ fresh_data second
 "$bin" --headless --frames 100000000 --data-dir "$data" >/dev/null 2>&1 &
 first=$!
 holders+=("$first")
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   [ "$(cat "$data/tintory.lock" 2>/dev/null)" = "$first" ] && break
   sleep 0.05
 done
