@@ -2,11 +2,13 @@
 // none; `save` works on the stored profile.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -35,6 +37,7 @@
 #include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioRecorder.h"
+#include "platform/storage/DirectoryLock.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Font.h"
 
@@ -64,20 +67,18 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-// Opens the store; a damaged database is moved aside (never deleted) so the game can go on.
-std::unique_ptr<engine::KeyValueStore> OpenStore(const fs::path& path, bool moveAsideIfDamaged) {
-  try {
-    return std::make_unique<engine::KeyValueStore>(path);
-  } catch (const engine::KeyValueStoreError& e) {
-    if (!moveAsideIfDamaged) throw;
-    fs::path aside = path;
-    aside += ".damaged-" + std::to_string(engine::Clock::Now().ticks);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) throw;
-    engine::Log::Error("The save database could not be opened (", e.what(), "); moved it to ",
-                       aside.string(), " and started a new one");
-    return std::make_unique<engine::KeyValueStore>(path);
+// What the player can do about a store that cannot be used, by what is wrong with it.
+std::string Advice(engine::KeyValueStoreError::Kind kind) {
+  using Kind = engine::KeyValueStoreError::Kind;
+  switch (kind) {
+    case Kind::Busy:
+      return "close the program that has it open and start again";
+    case Kind::ReadOnly:
+      return "make the data directory writable and start again";
+    case Kind::DiskFull:
+      return "free some disk space and start again";
+    default:
+      return "check the file and its folder and start again";
   }
 }
 
@@ -109,9 +110,66 @@ int WriteSounds(const std::string& dir) {
   return 0;
 }
 
-}  // namespace
+// Opens the store. Only a damaged database is moved aside (never deleted) so the game can go
+// on; a locked, unreadable or unwritable one is left exactly as it is and reported in one line
+// (nullptr is returned, and the caller stops).
+std::unique_ptr<engine::KeyValueStore> OpenStore(const fs::path& path, bool moveAsideIfDamaged,
+                                                 const char* who) {
+  using Kind = engine::KeyValueStoreError::Kind;
+  auto report = [&](const engine::KeyValueStoreError& e, const std::string& before) {
+    const std::string line = std::string(who) + ": " + before +
+                             engine::KeyValueStoreError::Describe(e.kind()) + " (" + e.what() +
+                             "); " + Advice(e.kind());
+    engine::Log::Error(line);
+  };
+  std::error_code ec;
+  const bool existed = fs::exists(path, ec);
+  try {
+    return std::make_unique<engine::KeyValueStore>(path);
+  } catch (const engine::KeyValueStoreError& e) {
+    if (!moveAsideIfDamaged || e.kind() != Kind::Damaged) {
+      // An empty file this attempt made (SQLite creates it before the first write fails) goes
+      // again, so a failed start leaves the folder as it found it.
+      if (!existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0)
+        fs::remove(path, ec);
+      report(e, existed ? "cannot open the save, nothing was changed: "
+                        : "cannot create the save, nothing was changed: ");
+      return nullptr;
+    }
+    fs::path aside = path;
+    aside += ".damaged-" + std::to_string(engine::Clock::Now().ticks);
+    fs::rename(path, aside, ec);
+    if (ec) {
+      engine::Log::Error(who, ": the save ", path.string(), " is damaged (", e.what(),
+                         ") and cannot be moved aside (", ec.message(), "); nothing was changed");
+      return nullptr;
+    }
+    try {
+      auto fresh = std::make_unique<engine::KeyValueStore>(path);
+      engine::Log::Error("The save database is damaged (", e.what(), "); moved it to ",
+                         aside.string(), " and started a new one");
+      return fresh;
+    } catch (const engine::KeyValueStoreError& again) {
+      report(again, "the damaged save was moved to " + aside.string() +
+                        ", but a new one cannot be made: ");
+      return nullptr;
+    }
+  }
+}
 
-int main(int argc, char** argv) {
+// "12" -> 12 for a whole number from `least` up to `most`; false for anything else.
+bool ParseWhole(const std::string& text, unsigned long long least, unsigned long long most,
+                unsigned long long& value) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  errno = 0;
+  const unsigned long long parsed = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || parsed < least || parsed > most) return false;
+  value = parsed;
+  return true;
+}
+
+int Run(int argc, char** argv) {
   const auto launched = std::chrono::steady_clock::now();
   CLI::App app{"Tintory: mix the colour, then paint the object."};
   bool headless = false;
@@ -129,9 +187,20 @@ int main(int argc, char** argv) {
       });
   app.add_option("--content", contentDir, "Read the catalogues from this folder")
       ->check(CLI::ExistingDirectory);
-  app.add_option("--data-dir", dataDir, "Where the log and the save live (default: XDG data dir)");
+  app.add_option("--data-dir", dataDir, "Where the log and the save live (default: XDG data dir)")
+      ->check([](const std::string& text) {
+        return text.empty() ? std::string("the data directory must be named, not empty")
+                            : std::string();
+      });
   CLI::Option* seedOption =
-      app.add_option("--seed", seed, "Fix every random draw, for repeatable runs");
+      app.add_option("--seed", seed, "Fix every random draw, for repeatable runs")
+          ->check([](const std::string& text) {
+            unsigned long long value = 0;
+            return ParseWhole(text, 0, UINT64_MAX, value)
+                       ? std::string()
+                       : "expected a whole number from 0 to 18446744073709551615, not \"" + text +
+                             "\"";
+          });
   TintoryApp::WindowOptions window;
   std::string windowSize = "540x960";
   app.add_option("--window", windowSize, "Window size in points, WIDTHxHEIGHT")
@@ -157,8 +226,13 @@ int main(int argc, char** argv) {
   CLI::Option* autoplayOption =
       app.add_option("--autoplay", autoplayLevels,
                      "Let the bot play until this many levels are completed, through the "
-                     "game's own buttons (exit 1 if it cannot)")
-          ->check(CLI::PositiveNumber);
+                     "game's own buttons (exit 1 if it cannot, or if a save failed)")
+          ->check([](const std::string& text) {
+            unsigned long long value = 0;
+            return ParseWhole(text, 1, INT_MAX, value)
+                       ? std::string()
+                       : "expected a whole number of levels, 1 or more, not \"" + text + "\"";
+          });
   app.add_option("--report", reportFile, "Write the autoplay report (JSON) to this file")
       ->needs(autoplayOption);
   app.add_flag("--autopour", window.autopour,
@@ -231,7 +305,12 @@ int main(int argc, char** argv) {
                  ec.message().c_str());
     return 2;
   }
-  engine::Log::OpenFile((data / "tintory.log").string());
+  const fs::path logFile = data / "tintory.log";
+  if (!engine::Log::OpenFile(logFile.string())) {
+    const int why = errno;
+    engine::Log::Warning("cannot write the log file ", logFile.string(), " (", std::strerror(why),
+                         "); messages go to standard error only");
+  }
 
   CipherSettings cipher;
   try {
@@ -242,18 +321,26 @@ int main(int argc, char** argv) {
   }
   TintoryGame::Managers::PlayerData::UseCipherSettings(cipher);
 
+  // One game owns a data directory: two would overwrite each other's saves. Commands that only
+  // read the store need no lock.
+  engine::DirectoryLock dataLock;
+  auto lockData = [&](const char* who) {
+    std::string error;
+    if (dataLock.Acquire(data, error)) return true;
+    engine::Log::Error(who, ": ", error);
+    return false;
+  };
+
   if (save->parsed()) {
     if (save->got_subcommand("encrypt"))
       return TintoryGame::SaveTool::Encrypt(cipher, std::cin, std::cout, std::cerr);
     if (save->got_subcommand("decrypt"))
       return TintoryGame::SaveTool::Decrypt(cipher, std::cin, std::cout, std::cerr);
-    std::unique_ptr<engine::KeyValueStore> store;
-    try {
-      store = OpenStore(data / kStoreFile, false);
-    } catch (const std::exception& e) {
-      std::cerr << "tintory save: " << e.what() << "\n";
-      return 1;
-    }
+    const bool writes = !save->got_subcommand("export");
+    if (writes && !lockData("tintory save")) return 1;
+    std::unique_ptr<engine::KeyValueStore> store =
+        OpenStore(data / kStoreFile, false, "tintory save");
+    if (!store) return 1;
     if (save->got_subcommand("export"))
       return TintoryGame::SaveTool::Export(*store, cipher, std::cout, std::cerr);
     if (save->got_subcommand("import"))
@@ -268,12 +355,19 @@ int main(int argc, char** argv) {
   if (*seedOption) engine::Random::Seed(seed);
   engine::Application::SetDevelopmentMode(true);  // the desktop build: arrow keys pour
 
-  std::unique_ptr<engine::KeyValueStore> store;
+  if (!lockData("tintory")) return 2;
+  std::unique_ptr<engine::KeyValueStore> store = OpenStore(data / kStoreFile, true, "tintory");
+  if (!store) return 2;
+  // A save that can be read but not written (a read-only folder, a full disk): the game goes
+  // on, and the player is told at once rather than at the first lost save.
   try {
-    store = OpenStore(data / kStoreFile, true);
-  } catch (const std::exception& e) {
-    engine::Log::Error("cannot open the save database: ", e.what());
-    return 2;
+    store->CheckWritable();
+  } catch (const engine::KeyValueStoreError& e) {
+    TintoryGame::Managers::PlayerData::NoteSaveFailure(
+        engine::KeyValueStoreError::Describe(e.kind()));
+    engine::Log::Error(
+        "the save cannot be written: ", engine::KeyValueStoreError::Describe(e.kind()), " (",
+        e.what(), "); the game goes on, but its progress is not kept until saving works");
   }
   engine::PlayerPrefs::Use(store.get());
 
@@ -452,6 +546,12 @@ int main(int argc, char** argv) {
         exitCode = 1;
       }
       if (!bot->Succeeded()) exitCode = 1;
+      // A run whose progress was not kept did not do what it was asked.
+      if (const int failed = TintoryGame::Managers::PlayerData::FailedSaves(); failed > 0) {
+        engine::Log::Error("Autoplay: ", failed, failed == 1 ? " save" : " saves",
+                           " failed in this run");
+        exitCode = 1;
+      }
     }
     if (recorder) {
       world.RemoveSystem(recordSystem);
@@ -471,4 +571,20 @@ int main(int argc, char** argv) {
   }
   engine::PlayerPrefs::Use(nullptr);
   return exitCode;
+}
+
+}  // namespace
+
+// Whatever goes wrong is told in one line and exits 2; nothing is thrown past here.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    engine::PlayerPrefs::Use(nullptr);
+    engine::Log::Error("tintory: ", e.what());
+  } catch (...) {
+    engine::PlayerPrefs::Use(nullptr);
+    engine::Log::Error("tintory: an unexpected error stopped the game");
+  }
+  return 2;
 }

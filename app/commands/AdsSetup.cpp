@@ -1,11 +1,12 @@
 #include "app/commands/AdsSetup.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/BoundedRead.h"
 
 namespace TintoryApp {
 
@@ -51,13 +52,16 @@ void ApplyFile(AdsSettings& settings, const std::filesystem::path& dir) {
   const auto status = std::filesystem::status(file, ec);
   if (status.type() == std::filesystem::file_type::not_found) return;
   if (ec) throw BadFile("cannot be read: " + ec.message());
-  if (!std::filesystem::is_regular_file(status)) throw BadFile("is not a regular file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw BadFile("cannot be opened");
+  std::string text;
+  try {
+    text = engine::ReadBoundedFile(file, AdsSettings::kMaxFileBytes);
+  } catch (const engine::BoundedReadError& e) {
+    throw BadFile(e.problem());
+  }
 
   Json json;
   try {
-    json = Json::parse(in);
+    json = Json::parse(text);
   } catch (const Json::parse_error& e) {
     throw BadFile("is not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")");
   }

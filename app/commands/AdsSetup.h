@@ -20,6 +20,7 @@ namespace TintoryApp {
 struct AdsSettings {
   enum class Backend { House, None };
   static constexpr const char* kFileName = "ads.json";
+  static constexpr size_t kMaxFileBytes = 64 * 1024;  // a handful of numbers
 
   Backend backend = Backend::House;
   engine::HouseAdsSettings house = HouseAdvert();

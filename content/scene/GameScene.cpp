@@ -7,6 +7,7 @@
 #include "content/scene/GameAudio.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
+#include "content/scene/SaveNotice.h"
 #include "content/scene/SceneParts.h"
 #include "content/scene/SceneTuning.h"
 #include "content/scene/SurfaceEffects.h"
@@ -405,6 +406,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   AddPaintingStage(*lm);
   AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
   GameObject::Create("GameAudio")->AddComponent<GameAudio>()->levelManager = lm;
+  AddSaveNotice(*kit.assets);
 }
 
 }  // namespace TintoryContent

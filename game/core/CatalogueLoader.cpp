@@ -1,14 +1,14 @@
 #include "game/core/CatalogueLoader.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "platform/BoundedRead.h"
 
 namespace TintoryGame {
 
@@ -67,16 +67,16 @@ struct Place {
   }
 };
 
+// Far above any authored catalogue (the largest ships at about 20 KB), far below what would
+// hurt to read.
+constexpr size_t kMaxCatalogueBytes = 4 * 1024 * 1024;
+
 std::string ReadText(const fs::path& file, const Place& place) {
-  std::error_code error;
-  if (!fs::exists(file, error)) place.Fail("", "file not found");
-  if (fs::is_directory(file, error)) place.Fail("", "is a folder, not a catalogue file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) place.Fail("", "cannot be opened for reading");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) place.Fail("", "could not be read");
-  return text.str();
+  try {
+    return engine::ReadBoundedFile(file, kMaxCatalogueBytes);
+  } catch (const engine::BoundedReadError& e) {
+    place.Fail("", e.problem());
+  }
 }
 
 // nlohmann keeps the last of two equal keys without a word; an authored value would vanish,

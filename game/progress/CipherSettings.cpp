@@ -1,12 +1,12 @@
 #include "game/progress/CipherSettings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "game/progress/Crypto.h"
+#include "platform/BoundedRead.h"
 
 namespace Assets::Scripts::Common {
 
@@ -67,13 +67,16 @@ void ApplyFile(CipherSettings& settings, const std::filesystem::path& dir) {
   const auto status = std::filesystem::status(file, error);
   if (status.type() == std::filesystem::file_type::not_found) return;
   if (error) Fail(source, "cannot be read: " + error.message());
-  if (!std::filesystem::is_regular_file(status)) Fail(source, "is not a regular file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(source, "cannot be opened");
+  std::string text;
+  try {
+    text = engine::ReadBoundedFile(file, CipherSettings::kMaxFileBytes);
+  } catch (const engine::BoundedReadError& e) {
+    Fail(source, e.problem());
+  }
 
   Json json;
   try {
-    json = Json::parse(in);
+    json = Json::parse(text);
   } catch (const Json::parse_error& e) {
     // The parser's own message quotes the text around the error, which may be a secret.
     Fail(source, "is not valid JSON (syntax error at byte " + std::to_string(e.byte) + ")");

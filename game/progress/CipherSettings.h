@@ -3,6 +3,7 @@
 // save was written with; a build may replace them through cipher.json or the environment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@ class CipherSettingsError : public std::runtime_error {
 
 struct CipherSettings {
   static constexpr const char* kFileName = "cipher.json";
+  static constexpr size_t kMaxFileBytes = 64 * 1024;  // six short fields
 
   std::string pass = "QUARTZMELON";
   std::string salt = "7WAFFLE93kqz!";

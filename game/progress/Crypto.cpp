@@ -202,6 +202,11 @@ void Crypto::CheckParameters(std::string_view sol, std::string_view cryptographi
   if (passIter < 1) {
     throw CryptoError("iteration count must be at least 1, got " + std::to_string(passIter));
   }
+  if (passIter > Crypto::kMaxIterations) {
+    throw CryptoError("iteration count must be at most " + std::to_string(Crypto::kMaxIterations) +
+                      " (the key is derived at every save and load), got " +
+                      std::to_string(passIter));
+  }
   if (keySize % 8 != 0) {
     throw CryptoError("key size must be a multiple of 8 bits, got " + std::to_string(keySize));
   }
@@ -221,6 +226,11 @@ std::vector<uint8_t> Crypto::DeriveKey(std::string_view pass, std::string_view s
   const EVP_MD* md = RequireHash(cryptographicAlgorithm);
   if (passIter < 1) {
     throw CryptoError("iteration count must be at least 1, got " + std::to_string(passIter));
+  }
+  if (passIter > Crypto::kMaxIterations) {
+    throw CryptoError("iteration count must be at most " + std::to_string(Crypto::kMaxIterations) +
+                      " (the key is derived at every save and load), got " +
+                      std::to_string(passIter));
   }
   if (!IsAscii(sol)) throw CryptoError("the salt must be ASCII text");
   const size_t digestBytes = static_cast<size_t>(EVP_MD_get_size(md));

@@ -20,6 +20,10 @@ class CryptoError : public std::runtime_error {
 
 class Crypto {
  public:
+  // Each iteration is one hash, and the key is derived at every save and load: 100000 take
+  // about 0.1 s on a desktop core, well under a second on a phone's.
+  static constexpr int32_t kMaxIterations = 100000;
+
   // Returns the Base64 cipher text of the UTF-8 text `ishText`; empty text gives empty text.
   // `sol` (salt) and `initVec` (16 characters) are taken as ASCII; `keySize` is in bits
   // (128, 192 or 256).

@@ -1,5 +1,6 @@
 #include "game/progress/PlayerData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -21,6 +22,27 @@ namespace {
 CipherSettings& Cipher() {
   static CipherSettings settings;
   return settings;
+}
+
+struct SaveHealth {
+  int failedSaves = 0;
+  std::string problem;
+  // The stored profile could not be read: nothing may be written over it in this run.
+  bool storeUnread = false;
+};
+
+SaveHealth& Health() {
+  static SaveHealth health;
+  return health;
+}
+
+// Why a save failed, in the words of the notice that tells the player.
+std::string ProblemOf(const std::exception& e) {
+  if (const auto* store = dynamic_cast<const engine::KeyValueStoreError*>(&e))
+    return engine::KeyValueStoreError::Describe(store->kind());
+  if (dynamic_cast<const std::length_error*>(&e)) return "the profile is too large to store";
+  if (dynamic_cast<const CryptoError*>(&e)) return "the profile could not be encrypted";
+  return "saving failed";
 }
 
 enum class Kind { Bool, Int32, Int64, BoolArray, FloatArray };
@@ -89,6 +111,19 @@ bool Fits(Kind kind, const ordered_json& v) {
   return false;
 }
 
+bool IsArray(Kind kind) {
+  return kind == Kind::BoolArray || kind == Kind::FloatArray;
+}
+
+// The first galleryItemProgress entry outside 0..100, or -1.
+int FirstPercentOutOfRange(const ordered_json& values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double x = values[i].get<double>();
+    if (x < 0.0 || x > 100.0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 const char* KindName(Kind kind) {
   switch (kind) {
     case Kind::Bool:
@@ -116,6 +151,20 @@ std::string StampForKey(engine::DateTime t) {
 }
 
 }  // namespace
+
+int PlayerData::FailedSaves() {
+  return Health().failedSaves;
+}
+const std::string& PlayerData::SaveProblem() {
+  return Health().problem;
+}
+void PlayerData::NoteSaveFailure(const std::string& problem) {
+  ++Health().failedSaves;
+  Health().problem = problem;
+}
+void PlayerData::ResetSaveHealth() {
+  Health() = SaveHealth{};
+}
 
 void PlayerData::UseCipherSettings(const CipherSettings& settings) {
   Cipher() = settings;
@@ -200,6 +249,16 @@ std::vector<std::string> PlayerData::Validate(const ordered_json& record) {
       problems.push_back("unknown field \"" + key + "\"");
     } else if (!Fits(field->kind, value)) {
       problems.push_back("field \"" + key + "\" must be " + KindName(field->kind));
+    } else if (IsArray(field->kind) && value.size() > kMaxArrayLength) {
+      problems.push_back("field \"" + key + "\" has " + std::to_string(value.size()) +
+                         " entries, more than the " + std::to_string(kMaxArrayLength) +
+                         " a profile may hold");
+    } else if (key == "galleryItemProgress") {
+      if (const int bad = FirstPercentOutOfRange(value); bad >= 0) {
+        problems.push_back("field \"galleryItemProgress\" holds percentages from 0 to 100, not " +
+                           value[static_cast<size_t>(bad)].dump() + " (entry " +
+                           std::to_string(bad) + ")");
+      }
     }
   }
   return problems;
@@ -244,15 +303,31 @@ void PlayerData::ApplyJson(const ordered_json& record, std::vector<std::string>*
       buildType = v.get<int32_t>();
     else if (key == "money")
       money = v.get<int32_t>();
-    else if (key == "levelsCompleted") {
-      levelsCompleted.clear();
-      for (const auto& e : v) levelsCompleted.push_back(e.get<bool>());
-    } else if (key == "vesselsPurchased") {
-      vesselsPurchased.clear();
-      for (const auto& e : v) vesselsPurchased.push_back(e.get<bool>());
-    } else if (key == "galleryItemProgress") {
-      galleryItemProgress.clear();
-      for (const auto& e : v) galleryItemProgress.push_back(e.get<float>());
+    else if (key == "levelsCompleted" || key == "vesselsPurchased" ||
+             key == "galleryItemProgress") {
+      // Entries past the cap index nothing any catalogue has; dropping them keeps every save
+      // from writing them again.
+      const size_t count = std::min(v.size(), kMaxArrayLength);
+      if (count < v.size())
+        engine::Log::Warning("Profile: field \"", f.key, "\" has ", v.size(),
+                             " entries; keeping the first ", kMaxArrayLength);
+      if (key == "galleryItemProgress") {
+        galleryItemProgress.clear();
+        bool clamped = false;
+        for (size_t i = 0; i < count; ++i) {
+          const float x = v[i].get<float>();
+          const float kept = std::clamp(x, 0.0f, 100.0f);
+          clamped = clamped || kept != x;
+          galleryItemProgress.push_back(kept);
+        }
+        if (clamped)
+          engine::Log::Warning(
+              "Profile: galleryItemProgress held percentages outside 0 to 100; brought within");
+      } else {
+        std::vector<bool>& target = key == "levelsCompleted" ? levelsCompleted : vesselsPurchased;
+        target.clear();
+        for (size_t i = 0; i < count; ++i) target.push_back(v[i].get<bool>());
+      }
     } else if (key == "lastRewardTime") {
       lastRewardTime = v.get<int64_t>();
     }
@@ -267,8 +342,18 @@ bool PlayerData::LoadData() {
     engine::Log::Error("Profile: no key-value store is open; the profile cannot be loaded");
     return false;
   }
-  if (!store->HasKey(kSaveKey)) return false;
-  const std::string stored = store->GetString(kSaveKey);
+  std::string stored;
+  try {
+    if (!store->HasKey(kSaveKey)) return false;
+    stored = store->GetString(kSaveKey);
+  } catch (const engine::KeyValueStoreError& e) {
+    // Locked or unreadable since the host opened it: a new profile saved now would replace a
+    // profile nobody has seen, so this run writes nothing.
+    Health().storeUnread = true;
+    engine::Log::Error("Profile: the save cannot be read (", e.what(),
+                       "); playing on a new profile that will not be saved");
+    return false;
+  }
 
   std::string text;
   try {
@@ -341,6 +426,7 @@ std::string PlayerData::KeepCopy(const std::string& stored, const char* kind) {
     store->SetString(backupKey, stored);
     store->Save();
   } catch (const std::exception& e) {
+    NoteSaveFailure(ProblemOf(e));
     engine::Log::Error("Profile: could not keep a copy of the saved value: ", e.what());
     return {};
   }
@@ -361,12 +447,27 @@ void PlayerData::SaveData() {
     engine::Log::Error("Profile: no key-value store is open; the profile was not saved");
     return;
   }
+  SaveHealth& health = Health();
+  if (health.storeUnread) {
+    NoteSaveFailure("the save file could not be read");
+    engine::Log::Error("Profile: not saved: the stored profile could not be read at start-up");
+    return;
+  }
   try {
     store->SetString(kSaveKey, Cipher().Encrypt(ToJson().dump()));
     store->Save();
   } catch (const std::exception& e) {
     // The profile in memory stays current; the next save tries again.
-    engine::Log::Error("Profile: saving failed: ", e.what());
+    const bool first = health.problem.empty();
+    NoteSaveFailure(ProblemOf(e));
+    engine::Log::Error(
+        "Profile: saving failed (", health.problem, "): ", e.what(),
+        first ? "; progress is kept in memory and saved once saving works again" : "");
+    return;
+  }
+  if (!health.problem.empty()) {
+    health.problem.clear();
+    engine::Log::Info("Profile: saving works again");
   }
 }
 

@@ -34,6 +34,9 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
   int64_t lastRewardTime = 0;
 
   static constexpr const char* kSaveKey = "PlayerData";
+  // The most entries an array of the profile may have: far more than any catalogue holds (a
+  // few hundred at most), few enough that a save stays small.
+  static constexpr size_t kMaxArrayLength = 10000;
 
   bool LoadData();      // true when a save existed and was applied
   void SaveData();      // writes the whole profile and flushes the store
@@ -46,8 +49,19 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
   // are replaced whole. A key of the wrong type is skipped and named in `problems`.
   void ApplyJson(const nlohmann::ordered_json& record,
                  std::vector<std::string>* problems = nullptr);
-  // Checks a record strictly (for imports): unknown keys and wrong types are problems.
+  // Checks a record strictly (for imports): unknown keys, wrong types, arrays longer than
+  // kMaxArrayLength and gallery percentages outside 0..100 are problems. (A stored profile is
+  // applied leniently instead: long arrays are cut, percentages brought within 0..100.)
   static std::vector<std::string> Validate(const nlohmann::ordered_json& record);
+
+  // Saves that failed in this process and, while the latest one failed, why in a player's
+  // words, e.g. "the disk is full" ("" again once a save succeeds). The overlay's notice and
+  // the autoplay's exit code read them.
+  static int FailedSaves();
+  static const std::string& SaveProblem();
+  // Records a failed save; the host's write check at start-up reports through it too.
+  static void NoteSaveFailure(const std::string& problem);
+  static void ResetSaveHealth();  // for tests
 
   // The cipher parameters every profile uses (built-in defaults unless the host sets others).
   static void UseCipherSettings(const Assets::Scripts::Common::CipherSettings& settings);

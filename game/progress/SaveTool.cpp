@@ -1,13 +1,11 @@
 #include "game/progress/SaveTool.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "game/progress/Crypto.h"
 #include "game/progress/PlayerData.h"
+#include "platform/BoundedRead.h"
 #include "platform/Clock.h"
 
 namespace TintoryGame::SaveTool {
@@ -17,8 +15,23 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// A profile's JSON is a few kilobytes (well under 200 KB at the longest arrays a profile may
+// hold); an encrypted one a third more. Anything past these is not a profile.
+constexpr size_t kMaxImportBytes = 1024 * 1024;
+constexpr size_t kMaxInputBytes = 4 * 1024 * 1024;
+
 std::string ReadAll(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return engine::ReadBoundedStream(in, kMaxInputBytes, "standard input");
+}
+
+// Why a text cannot be a JSON profile before the parser looks at it, in a user's words; "" when
+// it may be one.
+std::string NotAProfile(const std::string& text) {
+  if (const size_t nul = text.find('\0'); nul != std::string::npos)
+    return "is not a text file (it holds a NUL byte at byte " + std::to_string(nul) + ")";
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+    return text.empty() ? "is empty" : "holds only blank space";
+  return {};
 }
 
 std::string Stamp() {
@@ -60,14 +73,20 @@ int Export(engine::KeyValueStore& store, const CipherSettings& cipher, std::ostr
 
 int Import(engine::KeyValueStore& store, const CipherSettings& cipher, const std::string& file,
            std::ostream& out, std::ostream& err) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << "tintory save: cannot read " << file << "\n";
+  std::string text;
+  try {
+    text = engine::ReadBoundedFile(file, kMaxImportBytes);
+  } catch (const engine::BoundedReadError& e) {
+    err << "tintory save: cannot import " << e.what() << "; nothing was changed\n";
+    return 1;
+  }
+  if (const std::string why = NotAProfile(text); !why.empty()) {
+    err << "tintory save: " << file << " " << why << ", not a JSON profile; nothing was changed\n";
     return 1;
   }
   ordered_json record;
   try {
-    record = ordered_json::parse(ReadAll(in));
+    record = ordered_json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     // Keep the reader's position text, drop its "[json.exception.parse_error.101] " tag.
     std::string detail = e.what();
@@ -105,7 +124,8 @@ int Import(engine::KeyValueStore& store, const CipherSettings& cipher, const std
 
 int Encrypt(const CipherSettings& cipher, std::istream& in, std::ostream& out, std::ostream& err) {
   try {
-    out << cipher.Encrypt(ReadAll(in)) << "\n";
+    const std::string text = ReadAll(in);
+    out << cipher.Encrypt(text) << "\n";
     return 0;
   } catch (const std::exception& e) {
     err << "tintory save: " << e.what() << "\n";
@@ -114,10 +134,10 @@ int Encrypt(const CipherSettings& cipher, std::istream& in, std::ostream& out, s
 }
 
 int Decrypt(const CipherSettings& cipher, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::string text = ReadAll(in);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
   try {
+    std::string text = ReadAll(in);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
     out << cipher.Decrypt(text);
     return 0;
   } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,7 +15,31 @@ namespace {
 
 // Waiting a little for a lock beats failing at once when a second process (a crashed run's
 // hot journal being rolled back, an external tool) briefly holds the file.
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyTimeoutMs = KeyValueStore::kBusyTimeoutMs;
+
+using Kind = KeyValueStoreError::Kind;
+
+// Only a file SQLite itself finds malformed counts as damaged: a lock, a permission or a full
+// disk says nothing about the data, and moving such a file aside would lose a healthy profile.
+Kind KindOf(int code, int systemErrno) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return Kind::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Kind::Busy;
+    case SQLITE_READONLY:
+      return Kind::ReadOnly;
+    case SQLITE_FULL:
+      return Kind::DiskFull;
+    default:
+      break;
+  }
+  if (systemErrno == ENOSPC || systemErrno == EDQUOT) return Kind::DiskFull;
+  if (systemErrno == EROFS) return Kind::ReadOnly;
+  return Kind::Unavailable;
+}
 
 struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -43,6 +69,22 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
+const char* KeyValueStoreError::Describe(Kind kind) {
+  switch (kind) {
+    case Kind::Damaged:
+      return "the save file is damaged";
+    case Kind::Busy:
+      return "another program has the save open";
+    case Kind::ReadOnly:
+      return "the save or its folder is read-only";
+    case Kind::DiskFull:
+      return "the disk is full";
+    case Kind::Unavailable:
+      break;
+  }
+  return "the save file cannot be used";
+}
+
 struct KeyValueStore::Impl {
   std::filesystem::path path;
   sqlite3* db = nullptr;
@@ -63,8 +105,21 @@ struct KeyValueStore::Impl {
 
   [[noreturn]] void Fail(const std::string& what) const {
     std::string message = "key-value store '" + path.string() + "': " + what;
-    if (db) message += ": " + std::string(sqlite3_errmsg(db));
-    throw KeyValueStoreError(message);
+    Kind kind = Kind::Unavailable;
+    if (db) {
+      const int code = sqlite3_extended_errcode(db);
+      const int systemErrno = sqlite3_system_errno(db);
+      message += ": " + std::string(sqlite3_errmsg(db));
+      // The system's reason says more than "unable to open database file" or "disk I/O error".
+      if (systemErrno != 0 && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_NOTADB &&
+          (code & 0xff) != SQLITE_CORRUPT)
+        message += " (" + std::string(std::strerror(systemErrno)) + ")";
+      kind = KindOf(code, systemErrno);
+      if (kind == Kind::Busy)
+        message += " (held by another program for more than " +
+                   std::to_string(kBusyTimeoutMs / 1000) + " s)";
+    }
+    throw KeyValueStoreError(message, kind);
   }
 
   void Exec(const char* sql, const char* what) {
@@ -75,7 +130,10 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK) {
-      Fail("cannot prepare a statement (is this another program's database?)");
+      // A plain SQL error here means the table is not the one this store makes.
+      Fail(sqlite3_errcode(db) == SQLITE_ERROR
+               ? "cannot prepare a statement (is this another program's database?)"
+               : "cannot prepare a statement");
     }
     return Statement(statement);
   }
@@ -92,7 +150,7 @@ struct KeyValueStore::Impl {
   void CheckIntegrity() {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK) {
-      Fail("cannot open the file as a database");
+      Fail("cannot read the database");
     }
     Statement check(raw);
     std::string problems;
@@ -103,10 +161,11 @@ struct KeyValueStore::Impl {
       if (!problems.empty()) problems += "; ";
       problems += line;
     }
-    if (rc != SQLITE_DONE) Fail("cannot open the file as a database");
+    if (rc != SQLITE_DONE) Fail("cannot read the database");
     if (!problems.empty()) {
-      throw KeyValueStoreError("key-value store '" + path.string() +
-                               "': the database is damaged: " + problems);
+      throw KeyValueStoreError(
+          "key-value store '" + path.string() + "': the database is damaged: " + problems,
+          Kind::Damaged);
     }
   }
 
@@ -236,6 +295,22 @@ void KeyValueStore::Save() {
     throw;
   }
   impl_->pending.clear();
+}
+
+void KeyValueStore::CheckWritable() {
+  // A write that reaches the journal, undone before anything reaches the database file. An
+  // open transaction would mean a Save() is under way, which cannot be on this thread.
+  if (!sqlite3_get_autocommit(impl_->db)) return;
+  try {
+    impl_->Exec("BEGIN IMMEDIATE", "cannot write");
+    impl_->Exec("INSERT OR REPLACE INTO prefs (key, value) VALUES (' write check', '')",
+                "cannot write");
+    impl_->Exec("ROLLBACK", "cannot write");
+  } catch (...) {
+    if (!sqlite3_get_autocommit(impl_->db))
+      sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 bool KeyValueStore::HasUnsavedChanges() const {

@@ -14,10 +14,10 @@ fail() {
 }
 ok() { passed=$((passed + 1)); }
 
-# Runs the game; its stdout, stderr and exit code land in $out, $err and $rc.
+# Runs the game; its stdout, stderr and exit code land in $out, $err and $rc (124: it hung).
 run() {
   rc=0
-  "$bin" "$@" >"$tmp/out" 2>"$tmp/err" || rc=$?
+  timeout 60 "$bin" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null || rc=$?
   out=$(cat "$tmp/out")
   err=$(cat "$tmp/err")
 }
@@ -110,6 +110,82 @@ bad-profile.json|"money" "colour"
 cut-profile.json|not valid JSON
 EOF
 
+# --- Files that are not profiles at all, or not files: refused in one line naming the file and
+# what is wrong, at once (no endless read, no wait on a pipe), the store untouched.
+mkdir -p "$tmp/a-folder"
+: >"$tmp/empty.json"
+printf '\0{"money":5}' >"$tmp/nul.json"
+printf '  \n\t ' >"$tmp/blank.json"
+mkfifo "$tmp/fifo.json"
+head -c $((1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >"$tmp/huge.json"
+{
+  printf '{"levelsCompleted": [true'
+  for _ in $(seq 10000); do printf ',true'; done
+  printf ']}'
+} >"$tmp/long-array.json"
+printf '{"galleryItemProgress":[5,-3]}' >"$tmp/negative-progress.json"
+printf '{"galleryItemProgress":[100.5]}' >"$tmp/over-progress.json"
+while IFS='|' read -r file names; do
+  path="$tmp/$file"
+  [ "$file" = /dev/zero ] && path=/dev/zero
+  run --data-dir "$data" save import "$path"
+  [ "$rc" = 1 ] || { fail "import $file: exit $rc"; continue; }
+  # shellcheck disable=SC2086 # the names are words
+  one_line_naming "import $file" "$path" $names || continue
+  [ "$(value_of PlayerData)" = "$before" ] || { fail "import $file: the stored profile changed"; continue; }
+  ok
+done <<'EOF'
+a-folder|folder
+/dev/zero|regular
+fifo.json|regular
+empty.json|empty, profile
+nul.json|NUL
+blank.json|blank space
+huge.json|limit 1 MiB
+long-array.json|"levelsCompleted" 10001 10000
+negative-progress.json|"galleryItemProgress" -3 100
+over-progress.json|"galleryItemProgress" 100.5
+EOF
+
+# --- Standard input without end for save encrypt/decrypt: refused at the cap.
+for command in encrypt decrypt; do
+  rc=0
+  timeout 60 "$bin" --data-dir "$data" save "$command" </dev/zero >/dev/null 2>"$tmp/err" || rc=$?
+  err=$(cat "$tmp/err")
+  [ "$rc" = 1 ] || { fail "save $command of /dev/zero: exit $rc"; continue; }
+  one_line_naming "save $command of /dev/zero" "standard input" "limit" || continue
+  ok
+done
+
+# --- Settings files that are not regular files, too large, or ask for a key derivation that
+# would stall every save: start-up stops (cipher.json) or goes on without them (ads.json), with
+# one line naming the file, at once.
+fresh_data settings
+before=$(value_of PlayerData)
+while IFS='|' read -r what file make expect names; do
+  rm -rf "${data:?}/${file:?}"
+  case "$make" in
+    fifo) mkfifo "$data/$file" ;;
+    zero) ln -s /dev/zero "$data/$file" ;;
+    huge) head -c $((64 * 1024 + 1)) /dev/zero | tr '\0' ' ' >"$data/$file" ;;
+    *) printf '%s' "$make" >"$data/$file" ;;
+  esac
+  run --headless --frames 2 --data-dir "$data"
+  rm -rf "${data:?}/${file:?}"
+  [ "$rc" = "$expect" ] || { fail "$what: exit $rc, not $expect: $err"; continue; }
+  # shellcheck disable=SC2086
+  one_line_naming "$what" "$data/$file" $names || continue
+  [ "$(value_of PlayerData)" = "$before" ] || { fail "$what: the save changed"; continue; }
+  ok
+done <<'EOF'
+cipher.json a FIFO|cipher.json|fifo|2|regular
+cipher.json to /dev/zero|cipher.json|zero|2|regular
+cipher.json too large|cipher.json|huge|2|limit
+cipher.json iterations|cipher.json|{"iterations": 2147483647}|2|iteration 100000
+ads.json a FIFO|ads.json|fifo|0|regular ignored
+ads.json too large|ads.json|huge|0|limit ignored
+EOF
+
 # --- A catalogue with a fault stops start-up with one line naming file, record and field; the
 # save is not touched.
 fresh_data catalogue
@@ -139,6 +215,31 @@ invalid JSON|gallery_2.json|"galleryItems"|"galleryItems",|gallery_2.json invali
 missing file|bonus_objects_4.json||DELETE|bonus_objects_4.json not found
 EOF
 
+# --- A catalogue that is not a regular file: refused at once, not read without end or waited
+# on.
+while IFS='|' read -r what file make names; do
+  mods="$tmp/mods-${what// /-}"
+  rm -rf "$mods"
+  mkdir -p "$mods"
+  cp -r "$content/catalogues" "$mods/"
+  rm "$mods/catalogues/$file"
+  case "$make" in
+    fifo) mkfifo "$mods/catalogues/$file" ;;
+    zero) ln -s /dev/zero "$mods/catalogues/$file" ;;
+    folder) mkdir "$mods/catalogues/$file" ;;
+  esac
+  run --headless --frames 1 --content "$mods" --data-dir "$data"
+  [ "$rc" = 2 ] || { fail "$what: exit $rc"; continue; }
+  # shellcheck disable=SC2086
+  one_line_naming "$what" $names || continue
+  [ "$(value_of PlayerData)" = "$before" ] || { fail "$what: the save changed"; continue; }
+  ok
+done <<'EOF'
+catalogue linked to /dev/zero|levels_2.json|zero|levels_2.json regular
+catalogue a FIFO|vessels.json|fifo|vessels.json regular
+catalogue a folder|gallery_1.json|folder|gallery_1.json folder
+EOF
+
 # --- A content folder that is not there, or holds no catalogues.
 mkdir -p "$tmp/empty-content"
 while IFS='|' read -r what dir names; do
@@ -164,6 +265,8 @@ done <<'EOF'
 unknown flag|--headless --no-such-flag|--no-such-flag
 bad frame count|--headless --frames many|--frames "many"
 unknown command|save frobnicate|"frobnicate" export
+no levels to play|--headless --autoplay 0|--autoplay "0" 1
+negative seed|--headless --seed -5|--seed "-5" 0
 EOF
 
 echo "$passed passed, $failed failed"

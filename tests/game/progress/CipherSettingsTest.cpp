@@ -99,6 +99,7 @@ TEST_F(CipherSettingsTest, BadSettingsFileNamesTheFileAndTheField) {
       {R"({"iv": "too-short"})", "IV must be 16 ASCII characters"},
       {R"({"hashName": "MD5"})", "unsupported hash"},
       {R"({"iterations": 0})", "iteration count"},
+      {R"({"iterations": 2147483647})", "iteration count must be at most 100000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

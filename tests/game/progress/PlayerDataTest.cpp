@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -247,9 +248,8 @@ TEST_F(PlayerDataTest, GalleryValuesOutsideTheFloatRangeNeverReachOrLeaveTheProf
 
   p->galleryItemProgress = {std::numeric_limits<float>::infinity(), std::nanf(""), 25.0f};
   p->SaveData();
-  PlayerData* q = StartRun(true);
-  EXPECT_EQ(q->galleryItemProgress,
-            (std::vector<float>{std::numeric_limits<float>::max(), 0.0f, 25.0f}));
+  PlayerData* q = StartRun(true);  // the largest float is then brought within 0..100
+  EXPECT_EQ(q->galleryItemProgress, (std::vector<float>{100.0f, 0.0f, 25.0f}));
 }
 
 TEST_F(PlayerDataTest, DamagedSavesStartANewProfileAndKeepTheOldValue) {
@@ -329,6 +329,87 @@ TEST_F(PlayerDataTest, ValidateNamesEachProblem) {
                                       "field \"levelsCompleted\" must be an array of true/false",
                                       "unknown field \"colour\""}));
   EXPECT_EQ(PlayerData::Validate(ordered_json::array()).size(), 1u);
+}
+
+// An import is refused when an array is longer than a profile may hold or a gallery value is
+// not a percentage; a stored profile is kept playable instead: cut to the cap, brought within
+// 0..100, with the other fields as they were.
+TEST_F(PlayerDataTest, ArraysAreCappedAndGalleryValuesArePercentages) {
+  ordered_json longArray = ordered_json::object();
+  longArray["levelsCompleted"] = ordered_json::array();
+  for (size_t i = 0; i < PlayerData::kMaxArrayLength + 1; ++i)
+    longArray["levelsCompleted"].push_back(i == 0);
+  const auto tooLong = PlayerData::Validate(longArray);
+  ASSERT_EQ(tooLong.size(), 1u);
+  EXPECT_NE(tooLong[0].find("\"levelsCompleted\" has 10001 entries"), std::string::npos)
+      << tooLong[0];
+  const auto negative =
+      PlayerData::Validate(ordered_json::parse(R"({"galleryItemProgress":[5,-3]})"));
+  ASSERT_EQ(negative.size(), 1u);
+  EXPECT_NE(negative[0].find("-3 (entry 1)"), std::string::npos) << negative[0];
+  EXPECT_EQ(PlayerData::Validate(ordered_json::parse(R"({"galleryItemProgress":[100.5]})")).size(),
+            1u);
+  EXPECT_TRUE(
+      PlayerData::Validate(ordered_json::parse(R"({"galleryItemProgress":[0,100]})")).empty());
+
+  longArray["money"] = 12;
+  longArray["galleryItemProgress"] = ordered_json::parse("[5, -3, 250, 100]");
+  StoreRecord(longArray.dump());
+  PlayerData* p = StartRun(true);
+  EXPECT_EQ(p->money, 12);
+  ASSERT_EQ(p->levelsCompleted.size(), PlayerData::kMaxArrayLength);
+  EXPECT_TRUE(p->levelsCompleted[0]);
+  EXPECT_EQ(p->galleryItemProgress, (std::vector<float>{5.0f, 0.0f, 100.0f, 100.0f}));
+}
+
+// Another process locks the whole database file, as a program holding it open for writing does,
+// until the test is over.
+pid_t LockFileInChild(const fs::path& file) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    const int fd = open(file.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const char byte = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  const bool locked = read(ready[0], &byte, 1) == 1 && byte == 'y';
+  close(ready[0]);
+  if (!locked) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
+}
+
+// The store opened, then locked by someone else before the profile is read: the run plays on a
+// new profile, but never writes it over the one it could not read, and says saving fails.
+TEST_F(PlayerDataTest, AStoreLockedBeforeTheProfileIsReadIsNeverWrittenOver) {
+  StoreRecord(R"({"money":77,"lastLevel":5})");
+  const std::string stored = store->GetString(PlayerData::kSaveKey);
+  PlayerData::ResetSaveHealth();
+  const pid_t holder = LockFileInChild(dir / "prefs.sqlite");
+  ASSERT_GT(holder, 0);
+  PlayerData* p = StartRun(false);  // outside a test build a new profile would be saved at once
+  EXPECT_EQ(p->money, 0);
+  p->money = 5;
+  p->SaveData();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_GE(PlayerData::FailedSaves(), 2);
+  EXPECT_FALSE(PlayerData::SaveProblem().empty());
+  p->SaveData();  // the lock is gone, but the profile in memory is still not the stored one
+  OpenStore();
+  EXPECT_EQ(store->GetString(PlayerData::kSaveKey), stored);
+  PlayerData::ResetSaveHealth();
 }
 
 TEST_F(PlayerDataTest, KilledWhileSavingAlwaysLeavesALoadableProfile) {
