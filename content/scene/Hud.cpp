@@ -379,11 +379,11 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   // Results of mixing. The miss toast has no backdrop and sits high, over the object's preview,
   // so the liquid the player goes on pouring stays clear.
   Text* missReason = nullptr;
-  GameObject* miss = Card("MissPanel", root, {0.0f, 0.0f}, {metrics::kCardWidth * 0.8f, 250.0f},
-                          "MISS!", "", s, nullptr, &missReason, /*backdrop=*/false);
+  GameObject* miss = Card("MissPanel", root, {0.0f, 0.0f}, {640.0f, 230.0f}, "MISS!", "", s,
+                          nullptr, &missReason, /*backdrop=*/false);
   RectTransform* missRect = Rect(miss);
   missRect->anchorMin = missRect->anchorMax = {0.5f, 1.0f};
-  missRect->anchoredPosition = {0.0f, -460.0f};
+  missRect->anchoredPosition = {0.0f, -560.0f};
   auto* missAnimation = miss->AddComponent<engine::Animation>();
   missAnimation->AddClip(MissClip());
   hud->missPanel = miss;
