@@ -17,8 +17,8 @@ struct StopState {
 // Profiles prepared by the caller pick the level (a family stage, a bonus level, one past 30);
 // "level" then stands for the running level's mixing a second after it starts.
 constexpr StopState kStates[] = {
-    {"first_launch", 1}, {"level", 1}, {"match", 8},          {"miss", 12}, {"painting", 1},
-    {"painted", 40},     {"win", 50},  {"coins", 14},         {"shop", 20}, {"gallery", 20},
+    {"first_launch", 1}, {"level", 1}, {"match", 24},         {"miss", 12}, {"painting", 1},
+    {"painted", 40},     {"win", 200}, {"coins", 14},         {"shop", 20}, {"gallery", 20},
     {"daily", 30},       {"ad", 20},   {"bonus_painting", 1},
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art/ContentArt.h"
+#include "content/scene/HudMotion.h"
 #include "content/scene/HudPanels.h"
 #include "content/scene/HudWidgets.h"
 #include "game/core/LevelManager.h"
@@ -418,6 +419,15 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
 
   AddWinPanel(root, hud, s);
   AddOfflineRewardPanel(root, hud, s);
+  // Motion: cards pop in, the match gets its beat, the counter swells as coins land.
+  AddPopIn(hud->winPanel, "WinPanelIn");
+  AddPopIn(hud->offlineRewardPanel->gameObject(), "OfflineRewardPanelIn");
+  for (GameObject* card :
+       {hud->bonusPopupPanel, hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
+        hud->ThreeColorsPopupPanel, hud->losePanel, hud->overflowPanel})
+    AddPopIn(card, "CardIn");
+  AddMatchBeat(root, hud, lm, s);
+  AddCounterPulse(money, hud);
   AddShopPanel(assets, root, hud, s);
   AddGalleryPanel(assets, root, hud, s);
 }

@@ -205,8 +205,9 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
       Element("Amount", multiply->gameObject(), {0.5f, 0.5f}, {70.0f, 0.0f}, {260.0f, 110.0f});
   winPanel->videoRewardText = Label(amount, "120", type::kHeading);
   GameObject* times =
-      Element("Multiplier", multiply->gameObject(), {0.0f, 0.5f}, {170.0f, 0.0f}, {110.0f, 80.0f});
-  winPanel->videoRewardMultiplierText = Label(times, "x4", type::kBody, palette::kGold);
+      Element("Multiplier", multiply->gameObject(), {0.0f, 0.5f}, {175.0f, 0.0f}, {100.0f, 70.0f});
+  AddImage(times, s.pill, Color(0.1f, 0.45f, 0.18f, 1.0f))->borderScale = 0.9f;
+  winPanel->videoRewardMultiplierText = Label(times, "x4", type::kBody);
   multiply->onClick.Add([winPanel] { winPanel->OnVideoAdButtonClick(); });
   winPanel->watchVideoButton = multiply;
   Button* noThanks = MakeButton("NoThanksButton", win, {0.5f, 0.0f}, {0.0f, 90.0f}, {340.0f, 90.0f},

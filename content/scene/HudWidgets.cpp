@@ -132,6 +132,10 @@ Sprites Sprites::Make(engine::AssetStore& a) {
     const float tooth = std::cos(angle * 8.0f) > 0.3f ? 50.0f : 40.0f;
     return std::max(r - tooth, 16.0f - r);
   });
+  s.tick = Icon(a, "hud_icon_tick", [=](float x, float y) {
+    return std::min(Segment(x, y, c - 34, c + 2, c - 10, c + 28, 11),
+                    Segment(x, y, c - 10, c + 28, c + 36, c - 26, 11));
+  });
   return s;
 }
 

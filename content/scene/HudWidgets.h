@@ -69,6 +69,7 @@ struct Sprites {
   const engine::Sprite* drop = nullptr;
   const engine::Sprite* skip = nullptr;
   const engine::Sprite* gear = nullptr;
+  const engine::Sprite* tick = nullptr;
 
   static Sprites Make(engine::AssetStore& assets);
 };
