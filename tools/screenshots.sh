@@ -5,7 +5,8 @@
 # OUTDIR/contact_sheet.png of all.
 #   tools/screenshots.sh OUTDIR [STATE...]
 # Builds in build/shots (Release) unless TINTORY_BIN names a tintory binary (then
-# TINTORY_SHEET names the contact-sheet tool). SHOTS_JOBS runs that many at once (default 3).
+# TINTORY_SHEET names the contact-sheet tool). SHOTS_JOBS runs that many at once (default 3);
+# SHOTS_SIZES picks other shapes (default "540x960 600x1300 1080x2400").
 set -euo pipefail
 out="${1:?usage: tools/screenshots.sh OUTDIR [STATE...]}"
 shift
@@ -62,7 +63,7 @@ states=(
   "bonus_painting|10 120 no|--autoplay 1 --autoplay-stop bonus_painting"
   "level_32|31 2000 no|--autoplay 1 --autoplay-stop level"
 )
-sizes=(540x960 600x1300 1080x2400)
+read -r -a sizes <<<"${SHOTS_SIZES:-540x960 600x1300 1080x2400}"
 wanted=("$@")
 
 jobs=()

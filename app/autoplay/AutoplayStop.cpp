@@ -1,6 +1,7 @@
 // Stopping the bot at a named state of the game (the contact sheet's screenshots): each state is
 // recognised from what the game shows, then the bot holds still while its motion settles.
 #include "app/autoplay/AutoplayInternal.h"
+#include "game/progress/CoinsStack.h"
 #include "game/progress/UICoinsStack.h"
 
 namespace TintoryApp {
@@ -17,9 +18,9 @@ struct StopState {
 // Profiles prepared by the caller pick the level (a family stage, a bonus level, one past 30);
 // "level" then stands for the running level's mixing a second after it starts.
 constexpr StopState kStates[] = {
-    {"first_launch", 1}, {"level", 1}, {"match", 24},         {"miss", 12}, {"painting", 1},
-    {"painted", 40},     {"win", 200}, {"coins", 14},         {"shop", 20}, {"gallery", 20},
-    {"daily", 30},       {"ad", 20},   {"bonus_painting", 1},
+    {"first_launch", 45}, {"level", 1}, {"match", 24},         {"miss", 12}, {"painting", 1},
+    {"painted", 40},      {"win", 200}, {"coins", 30},         {"shop", 20}, {"gallery", 20},
+    {"daily", 30},        {"ad", 20},   {"bonus_painting", 1},
 };
 
 const StopState* Find(const std::string& name) {
@@ -28,10 +29,21 @@ const StopState* Find(const std::string& name) {
   return nullptr;
 }
 
+// Coins of a reward in the air: the burst at the vessel or the overlay coins of a video.
 bool CoinsFlying(engine::World& w) {
-  for (GameObject* go : w.objects())
-    if (go->IsAlive() && go->activeInHierarchy() && go->GetComponent<TintoryGame::UICoinsStack>())
+  auto anyShown = [](const std::vector<GameObject*>& coins) {
+    for (const GameObject* coin : coins)
+      if (coin && coin->activeInHierarchy()) return true;
+    return false;
+  };
+  for (GameObject* go : w.objects()) {
+    if (!go->IsAlive() || !go->activeInHierarchy()) continue;
+    if (auto* stack = go->GetComponent<TintoryGame::UICoinsStack>();
+        stack && anyShown(stack->coins))
       return true;
+    if (auto* stack = go->GetComponent<TintoryGame::CoinsStack>(); stack && anyShown(stack->coins))
+      return true;
+  }
   return false;
 }
 
@@ -59,7 +71,7 @@ bool Autoplay::Impl::StopStateShows(engine::World& w) const {
   if (!lm || !hud) return false;
   const Attempt& a = *attempt;
   const bool bonus = lm->level && lm->level->isBonusLevel;
-  if (st == "first_launch") return a.entry.frames >= 40;
+  if (st == "first_launch") return a.entry.frames >= 1;
   if (st == "level") return a.entry.frames >= 70 && !lm->MixingComplete();
   if (st == "match") return lm->MixingComplete() && !bonus;
   if (st == "miss") return Shown(hud->missPanel);

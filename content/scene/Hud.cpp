@@ -380,7 +380,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   // Results of mixing. The miss toast has no backdrop and sits high, over the object's preview,
   // so the liquid the player goes on pouring stays clear.
   Text* missReason = nullptr;
-  GameObject* miss = Card("MissPanel", root, {0.0f, 0.0f}, {640.0f, 230.0f}, "MISS!", "", s,
+  GameObject* miss = Card("MissPanel", root, {0.0f, 0.0f}, {640.0f, 300.0f}, "MISS!", "", s,
                           nullptr, &missReason, /*backdrop=*/false);
   RectTransform* missRect = Rect(miss);
   missRect->anchorMin = missRect->anchorMax = {0.5f, 1.0f};
