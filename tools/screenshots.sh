@@ -47,7 +47,8 @@ PY
 states=(
   "first_launch|fresh|--autoplay 1 --autoplay-stop first_launch"
   "pouring|1 120 no|--autopour --frames 75"
-  "overfill|1 120 no|--autopour --frames 420"
+  "overfill|1 120 no|--autopour --frames 480"
+  "overflow|1 120 no|--autopour --frames 530"
   "match|1 120 no|--autoplay 1 --autoplay-stop match"
   "miss|1 120 no|--autoplay 1 --autoplay-stop miss"
   "painting|1 120 no|--autoplay 1 --autoplay-stop painting"

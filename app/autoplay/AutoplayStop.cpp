@@ -65,13 +65,16 @@ bool Autoplay::Impl::StopStateShows(engine::World& w) const {
     return house && house->IsFullScreenAdShowing();
   }
   if (st == "coins") return CoinsFlying(w);
+  if (st == "first_launch") {  // as soon as the level shows, before the bot's first press
+    const LevelManager* level = LevelManager::Instance();
+    return level && !level->LevelNumberString().empty();
+  }
   if (!attempt) return false;
   const LevelManager* lm = attempt->lm.Get();
   const UIManager* hud = UIManager::Instance();
   if (!lm || !hud) return false;
   const Attempt& a = *attempt;
   const bool bonus = lm->level && lm->level->isBonusLevel;
-  if (st == "first_launch") return a.entry.frames >= 1;
   if (st == "level") return a.entry.frames >= 70 && !lm->MixingComplete();
   if (st == "match") return lm->MixingComplete() && !bonus;
   if (st == "miss") return Shown(hud->missPanel);

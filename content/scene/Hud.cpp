@@ -358,7 +358,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
 
   // Tutorials, hints and announcements: above the pour buttons, never over them, and the two
   // mixing hints on rows of their own.
-  hud->mixingTutorPanel = Hint("MixingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 400.0f},
+  hud->mixingTutorPanel = Hint("MixingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 440.0f},
                                "Hold the buttons to pour", s, 720.0f);
   hud->paintingTutorPanel = Hint("PaintingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 120.0f},
                                  "Swipe over the object to paint it", s, 820.0f);
