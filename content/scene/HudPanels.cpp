@@ -144,6 +144,16 @@ GameObject* Sheet(const char* name, GameObject* root, const std::string& headlin
   r->anchorMax = {0.5f, 1.0f};
   r->sizeDelta = {metrics::kSheetWidth, -(kTop + kBottom)};
   r->anchoredPosition = {0.0f, 0.5f * (kBottom - kTop)};
+  // The dim starts at the sheet's top edge: the top bar above it (the balance, the level) stays
+  // bright.
+  for (int i = 0; i < r->childCount(); ++i) {
+    auto* child = static_cast<RectTransform*>(r->GetChild(i));
+    if (child->name() != "Backdrop") continue;
+    child->anchorMin = child->anchorMax = {0.5f, 1.0f};
+    child->pivot = {0.5f, 1.0f};
+    child->anchoredPosition = {0.0f, 0.0f};
+    child->sizeDelta = {6000.0f, 6000.0f};
+  }
   return sheet;
 }
 
@@ -210,8 +220,10 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   winPanel->videoRewardMultiplierText = Label(times, "x4", type::kBody);
   multiply->onClick.Add([winPanel] { winPanel->OnVideoAdButtonClick(); });
   winPanel->watchVideoButton = multiply;
+  // A quiet way out: ink on a pale face, below the offer.
   Button* noThanks = MakeButton("NoThanksButton", win, {0.5f, 0.0f}, {0.0f, 90.0f}, {340.0f, 90.0f},
-                                s, palette::kGrey, "No, thanks", type::kBody);
+                                s, Color(0.9f, 0.91f, 0.94f, 1.0f), "", type::kBody);
+  Label(noThanks->gameObject(), "No, thanks", type::kBody, palette::kInk);
   noThanks->onClick.Add([winPanel] { winPanel->OnNoThanksButtonClick(); });
   winPanel->noThanksButton = noThanks;
   Button* next = MakeButton("NextButton", win, {0.5f, 0.0f}, {0.0f, 100.0f},
