@@ -37,7 +37,7 @@ print(json.dumps({"sound": True, "music": True, "vibration": False, "noAds": ads
   "failOnOverflow": False, "compareColorsManually": True, "curLevel": level,
   "lastLevel": level, "selectedVessel": 0, "skipsCount": 3, "buildType": 3, "money": money,
   "levelsCompleted": done, "vesselsPurchased": [True] + [False] * 8,
-  "galleryItemProgress": [1.0, 0.5, 0.2] + [0.0] * 7,
+  "galleryItemProgress": [100.0, 50.0, 20.0] + [0.0] * 7,  # percent
   # ticks of a day long past (due) or far ahead (not due)
   "lastRewardTime": 0 if daily == "due" else 3000000000000000000}))
 PY

@@ -241,7 +241,7 @@ void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
            "WELCOME BACK!", "Your daily coins are waiting", s);
   auto* offlinePanel = offline->AddComponent<TintoryGame::UI::OfflineRewardPanel>();
   GameObject* amount =
-      Element("RewardText", offline, {0.5f, 0.5f}, {60.0f, 30.0f}, {300.0f, 120.0f});
+      Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 30.0f}, {300.0f, 120.0f});
   CoinIcon(offline, {0.5f, 0.5f}, {-100.0f, 30.0f}, 100.0f, s);
   offlinePanel->rewardText = Label(amount, "100", type::kHeading * 1.4f, palette::kInk,
                                    engine::ui::TextAnchor::MiddleLeft);
