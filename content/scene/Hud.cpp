@@ -174,6 +174,7 @@ TintoryGame::UI::LevelPanel* PlainLevelPanel(GameObject* root, const Sprites& s)
   auto* panel = go->AddComponent<TintoryGame::UI::LevelPanel>();
   GameObject* caption = Element("Caption", go, {0.0f, 0.5f}, {105.0f, 0.0f}, {190.0f, 100.0f});
   panel->curLevelText = Label(caption, "Level", type::kBody);
+  ShrinkToFit(panel->curLevelText);
   GameObject* goal = Element("GoalColor", go, {1.0f, 0.5f}, {-55.0f, 0.0f}, {70.0f, 70.0f});
   panel->colorGoalBar = AddImage(goal, s.round, Color::White());
   AddImage(Fill("Rim", goal), s.ring, Color::White());
@@ -221,8 +222,9 @@ TintoryGame::UI::LevelPanel* ColorBarLevelPanel(GameObject* root, const Sprites&
   // keeps the row's room.
   GameObject* icon = Element("ObjectIcon", go, {1.0f, 1.0f}, {-45.0f, -55.0f}, {50.0f, 50.0f});
   panel->objectIcon = AddImage(icon, s.panel, Color::White());
-  GameObject* caption = Element("Caption", go, {0.5f, 1.0f}, {-30.0f, -55.0f}, {200.0f, 90.0f});
+  GameObject* caption = Element("Caption", go, {0.5f, 1.0f}, {-42.0f, -55.0f}, {176.0f, 90.0f});
   panel->curLevelText = Label(caption, "Level", type::kBody * 0.9f);
+  ShrinkToFit(panel->curLevelText);
   GameObject* goal = Element("GoalColor", go, {1.0f, 1.0f}, {-45.0f, -55.0f}, {62.0f, 62.0f});
   panel->colorGoalBar = AddImage(goal, s.round, Color::White());
   AddImage(Fill("Rim", goal), s.ring, Color::White());
@@ -307,6 +309,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   GameObject* moneyLabel =
       Element("MoneyText", money, {0.5f, 0.5f}, {38.0f, 0.0f}, {170.0f, 90.0f});
   hud->moneyText = Label(moneyLabel, "0", type::kHeading * 0.85f);
+  ShrinkToFit(hud->moneyText);
   hud->moneyPanel = money;
 
   GameObject* subLevels =

@@ -318,14 +318,15 @@ void AddGalleryPanel(engine::AssetStore& assets, GameObject* root, UIManager* hu
   galleryLayout->cell = {225.0f, 330.0f};
   gallery->AddComponent<ArtDrawer>();
   galleryPanel->buttonsPanelTransform = Rect(galleryGrid);
-  // The picture view: its own image is the one the gallery puts the picture on.
+  // The picture view: its own image is the one the gallery puts the picture on; its back button
+  // sits in the sheet's other top corner from the close button.
   GameObject* screen = Band("GalleryScreenPanel", gallery, 50.0f, 190.0f, 60.0f);
   Image* picture = AddImage(screen, nullptr, Color::White(), true);
   picture->preserveAspect = true;
   galleryLayout->cover = screen;
   galleryPanel->galleryScreenPanelTransform = Rect(screen);
   Button* closeScreen =
-      MakeButton("CloseScreenButton", screen, {1.0f, 1.0f}, {-25.0f, 95.0f}, {100.0f, 100.0f}, s,
+      MakeButton("CloseScreenButton", screen, {0.0f, 1.0f}, {25.0f, 115.0f}, {100.0f, 100.0f}, s,
                  palette::kBlue, "", type::kButton, s.back, s.round);
   closeScreen->onClick.Add([galleryPanel] { galleryPanel->CloseGalleryScreenPanel(); });
   Button* closeGallery = CornerButton("CloseGalleryButton", gallery, s, palette::kRed, s.close);

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ProceduralSprites.h"
+#include "platform/ui/SafeArea.h"
 
 namespace TintoryContent::HudLook {
 
@@ -65,7 +66,34 @@ const engine::Sprite* Icon(engine::AssetStore& a, const char* name,
       a, name, kIcon, kIcon, 1.5f, [d](float x, float y) { return d(x, kIcon - y); });
 }
 
+class ShrinkText : public engine::Component {
+ public:
+  float size = 40.0f;
+
+ protected:
+  void LateUpdate() override {
+    auto* t = GetComponent<Text>();
+    const auto* rt = t ? dynamic_cast<const engine::RectTransform*>(transform()) : nullptr;
+    if (!rt) return;
+    if (t->text == text_) return;
+    text_ = t->text;
+    t->fontSize = size;
+    const float room = engine::ui::LaidOutSize(*rt).x;
+    const float wide = t->preferredWidth();
+    if (wide > room && wide > 0.0f) t->fontSize = std::max(size * 0.6f, size * room / wide);
+  }
+
+ private:
+  std::string text_;
+};
+
 }  // namespace
+
+void ShrinkToFit(Text* text) {
+  if (!text) return;
+  text->wrap = false;
+  text->gameObject()->AddComponent<ShrinkText>()->size = text->fontSize;
+}
 
 Sprites Sprites::Make(engine::AssetStore& a) {
   using engine::ui::ProceduralSprites;

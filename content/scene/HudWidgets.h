@@ -85,6 +85,10 @@ engine::ui::Text* Label(engine::GameObject* parent, const std::string& text, flo
                         engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter,
                         const char* name = "Label");
 
+// Keeps `text` on one line inside its element: the font shrinks (down to 60 % of `size`) when
+// the words would be wider, e.g. "Bonus Level" in the level panel's caption.
+void ShrinkToFit(engine::ui::Text* text);
+
 // A rounded panel with the shared look.
 engine::GameObject* Panel(const char* name, engine::GameObject* parent, glm::vec2 anchor,
                           glm::vec2 pos, glm::vec2 size, const Sprites& s,
