@@ -12,6 +12,7 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/animation/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Slider.h"
@@ -52,6 +53,8 @@ class MatchBeat : public engine::Component {
   Image* marker = nullptr;     // the current colour's marker
   GameObject* tick = nullptr;  // shown when they meet
   float barWidth = 236.0f;
+  // Stand-ins for the pour buttons, which the HUD hides at the match: they sink away instead.
+  Image* ghosts[2] = {nullptr, nullptr};
 
   void Subscribe() {
     if (LevelManager* l = lm.Get()) l->MixingCompleted.Add(this, &MatchBeat::OnMatched);
@@ -76,6 +79,33 @@ class MatchBeat : public engine::Component {
     target_ = (to - 0.5f) * barWidth;
     gameObject()->SetActive(true);
     StartCoroutine(Play());
+    engine::ui::Button* buttons[2] = {h ? h->leftFlowButton : nullptr,
+                                      h ? h->rightFlowButton : nullptr};
+    for (int i = 0; i < 2; ++i)
+      if (ghosts[i] && buttons[i] && buttons[i]->image()) {
+        const Image* face = buttons[i]->image();
+        ghosts[i]->sprite = face->sprite;
+        ghosts[i]->color = face->color;
+        ghosts[i]->SetFillAmount(face->fillAmount());
+        ghosts[i]->gameObject()->SetActive(true);
+        StartCoroutine(Sink(static_cast<RectTransform*>(ghosts[i]->transform())));
+      }
+  }
+
+  engine::Routine Sink(RectTransform* ghost) {
+    const glm::vec2 home = ghost->anchoredPosition;
+    float t = 0.0f;
+    while (t < 0.4f) {
+      const float u = std::clamp(t / 0.4f, 0.0f, 1.0f);
+      const float k = u * u;  // ease-in: they leave, gathering speed
+      ghost->anchoredPosition = home - glm::vec2(0.0f, 420.0f * k);
+      ghost->SetLocalScale(glm::vec3(1.0f - 0.3f * k, 1.0f - 0.3f * k, 1.0f));
+      co_await engine::NextFrame{};
+      t += engine::Time::unscaledDeltaTime();
+    }
+    ghost->anchoredPosition = home;
+    ghost->SetLocalScale(glm::vec3(1.0f));
+    ghost->gameObject()->SetActive(false);
   }
 
   engine::Routine Play() {
@@ -210,6 +240,20 @@ void AddMatchBeat(GameObject* root, UIManager* hud, LevelManager& lm, const Spri
   GameObject* mark = Element("Mark", tick, {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 44.0f});
   AddImage(mark, s.tick, Color::White());
   beat->tick = tick;
+  for (int i = 0; i < 2; ++i) {
+    const engine::ui::Button* button = i == 0 ? hud->leftFlowButton : hud->rightFlowButton;
+    if (!button) continue;
+    const auto* from = static_cast<const RectTransform*>(button->transform());
+    GameObject* ghost = Element("PourButtonLeaving", root, from->anchorMin, from->anchoredPosition,
+                                from->sizeDelta);
+    Image* face = AddImage(ghost, s.round, Color::White());
+    face->type = Image::Type::Filled;
+    face->fillMethod = Image::FillMethod::Vertical;
+    face->fillOrigin = Image::Bottom;
+    AddImage(Fill("Rim", ghost), s.ring, Color(1.0f, 1.0f, 1.0f, 0.95f));
+    beat->ghosts[i] = face;
+    ghost->SetActive(false);
+  }
   beat->Subscribe();
   go->SetActive(false);
 }
