@@ -250,6 +250,9 @@ void AddMatchBeat(GameObject* root, UIManager* hud, LevelManager& lm, const Spri
     face->type = Image::Type::Filled;
     face->fillMethod = Image::FillMethod::Vertical;
     face->fillOrigin = Image::Bottom;
+    GameObject* ghostEdge =
+        Element("Edge", ghost, {0.5f, 0.5f}, {0.0f, 0.0f}, from->sizeDelta + 14.0f);
+    AddImage(ghostEdge, s.thinRing, Color(0.12f, 0.14f, 0.24f, 0.65f));
     AddImage(Fill("Rim", ghost), s.ring, Color(1.0f, 1.0f, 1.0f, 0.95f));
     beat->ghosts[i] = face;
     ghost->SetActive(false);
