@@ -235,6 +235,12 @@ int Run(int argc, char** argv) {
           });
   app.add_option("--report", reportFile, "Write the autoplay report (JSON) to this file")
       ->needs(autoplayOption);
+  std::string autoplayStop;
+  app.add_option("--autoplay-stop", autoplayStop,
+                 "With --autoplay: end the run once this state shows and has settled (the "
+                 "screenshot is of it)")
+      ->needs(autoplayOption)
+      ->check(CLI::IsMember(TintoryApp::StopStates()));
   app.add_flag("--autopour", window.autopour,
                "Hold both pour keys from the start of every level (development)");
   app.add_flag("--gles", window.gles, "Use an OpenGL ES 3.0 context, as the web build will")
@@ -427,6 +433,7 @@ int Run(int argc, char** argv) {
       TintoryApp::AutoplayOptions options;
       options.levels = autoplayLevels;
       options.reportPath = reportFile;
+      options.stopAt = autoplayStop;
       bot = std::make_unique<TintoryApp::Autoplay>(options);
       window.beforeFrame = [&bot](engine::World& w) {
         bot->BeforeFrame(w);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/Color.h"
@@ -92,8 +93,19 @@ inline void DrawDeferred(const Texture* texture) {
 
 // A 2D image: a texture (or part of one) shown in the overlay or by a sprite renderer.
 struct Sprite {
+  Sprite() = default;
+  Sprite(std::string n, const Texture* t) : name(std::move(n)), texture(t) {}
+
   std::string name;
   const Texture* texture = nullptr;
+  // Nine-patch borders in texture pixels (left, bottom, right, top): a sliced image keeps these
+  // margins at their size and stretches only the middle, so rounded corners stay crisp.
+  struct Border {
+    float left = 0, bottom = 0, right = 0, top = 0;
+  } border;
+  bool HasBorder() const {
+    return border.left > 0 || border.bottom > 0 || border.right > 0 || border.top > 0;
+  }
 };
 
 // A stored object tree outside the scene. `build` fills a fresh root object with the tree;

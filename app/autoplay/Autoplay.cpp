@@ -76,6 +76,15 @@ Autoplay::Impl::Impl(AutoplayOptions o)
       attribution(engine::Analytics::Attribution()),
       started(std::chrono::steady_clock::now()) {
   engine::Analytics::Use(&recorder, social, attribution);
+  if (!options.stopAt.empty()) {
+    const std::string& st = options.stopAt;
+    options.shopOdds = st == "shop" ? 1 : 0;
+    options.galleryOdds = st == "gallery" ? 1 : 0;
+    options.restartOdds = options.skipOdds = 0;
+    options.multiplierOdds = options.dailyVideoOdds = 0;
+    options.missOnce = options.missOnce || st == "miss";
+    options.levels = std::max(options.levels, 3);  // a state may come after the first level
+  }
 }
 
 Autoplay::Impl::~Impl() {
@@ -285,6 +294,7 @@ void Autoplay::Impl::Recover(engine::World& w, LevelManager& lm, UIManager& hud)
 void Autoplay::Impl::BeforeFrame(engine::World& w) {
   ++frames;
   if (Done()) return;
+  if (AtStop(w)) return;
   engine::InputState& in = w.input();
   if (upPending) {
     finger.Up(in);

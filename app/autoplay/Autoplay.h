@@ -48,7 +48,17 @@ struct AutoplayOptions {
   int multiplierOdds = 4;
   int dailyVideoOdds = 4;
   std::string reportPath;  // when set, the report is written there as the run goes
+  // When set: play until this state shows, hold still (no new input) for a few frames so its
+  // motion settles, then end the run; see StopStates() for the names. The side paths a state
+  // needs are always taken (the shop, the gallery's picture, one early compare for "miss");
+  // the others never, so that runs to a state are short and repeat exactly.
+  std::string stopAt;
+  // Press compare once before the colour matches (to show the miss).
+  bool missOnce = false;
 };
+
+// The states --autoplay-stop knows, in the order the contact sheet shows them.
+const std::vector<std::string>& StopStates();
 
 // One attempt at a level.
 struct AutoplayLevel {
@@ -83,7 +93,7 @@ class Autoplay {
 
   // The asked-for levels were completed, or the bot cannot go on.
   bool Done() const;
-  // Every asked-for level completed and no attempt stuck.
+  // Every asked-for level completed and no attempt stuck; with a stop state: it was reached.
   bool Succeeded() const;
   int completed() const;
   int attempts() const;

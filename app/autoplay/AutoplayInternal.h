@@ -290,7 +290,15 @@ struct Autoplay::Impl {
   std::set<int> pathsOffered;  // running levels whose side paths were drawn
   std::set<int> leaveBySkip;   // running levels that got stuck
 
-  bool Done() const { return aborted || completed >= options.levels; }
+  // The stop state: -1 until it shows, then frames left to hold still.
+  int stopCountdown = -1;
+  bool stopped = false;
+  bool missDone = false;
+  // True while the bot holds still at (or ends at) the stop state.
+  bool AtStop(engine::World& w);
+  bool StopStateShows(engine::World& w) const;
+
+  bool Done() const { return aborted || stopped || completed >= options.levels; }
   double Now(const engine::World& w) const { return w.time().unscaledTime; }
   bool OneIn(int n) {
     if (n <= 0) return false;
@@ -370,7 +378,10 @@ struct Autoplay::Impl {
 
   nlohmann::ordered_json Report() const;
 
-  bool Succeeded() const { return !aborted && completed >= options.levels && stuckAttempts == 0; }
+  bool Succeeded() const {
+    if (!options.stopAt.empty()) return stopped;
+    return !aborted && completed >= options.levels && stuckAttempts == 0;
+  }
 
   bool FinishReport(std::string& error);
 };

@@ -218,6 +218,14 @@ void Autoplay::Impl::Mix(engine::World& w, LevelManager& lm, UIManager& hud) {
     if (a.skipAt >= 0.0 && Now(w) - a.skipAt < 3.0) return;  // the skip's video may come
   }
 
+  // A compare pressed early, once, to show the miss.
+  if (options.missOnce && !missDone && a.pours > 0 && lm.compareColorsManually &&
+      !CompareWouldMatch(lm) && Usable(hud.compareColorsButton)) {
+    missDone = true;
+    a.entry.paths.push_back("early compare");
+    Press(w, hud.compareColorsButton);
+    return;
+  }
   if (lm.compareColorsManually && CompareWouldMatch(lm)) {
     if (a.compareTries >= 3) {
       MarkStuck("the compare button does not complete a matching colour");

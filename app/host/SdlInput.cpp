@@ -14,11 +14,13 @@ void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, in
 glm::vec2 SdlInput::FromWindow(float x, float y) const {
   const float sx = static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_);
   const float sy = static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight_);
-  return {x * sx, static_cast<float>(drawableHeight_) - y * sy};
+  return {x * sx - static_cast<float>(viewportX_),
+          static_cast<float>(drawableHeight_) - y * sy - static_cast<float>(viewportY_)};
 }
 
 glm::vec2 SdlInput::FromNormalized(float x, float y) const {
-  return {x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_)};
+  return {x * static_cast<float>(drawableWidth_) - static_cast<float>(viewportX_),
+          (1.0f - y) * static_cast<float>(drawableHeight_) - static_cast<float>(viewportY_)};
 }
 
 std::optional<engine::Key> SdlInput::KeyFor(SDL_Scancode scancode) {

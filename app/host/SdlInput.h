@@ -31,7 +31,11 @@ class SdlInput {
 
   static std::optional<engine::Key> KeyFor(SDL_Scancode scancode);
 
-  // Window points to drawable pixels, origin bottom left, y up.
+  // Where the game's viewport starts in the drawable (a letterboxed window): positions are
+  // given to the game from there.
+  void SetViewportOrigin(int x, int y) { viewportX_ = x, viewportY_ = y; }
+
+  // Window points to game viewport pixels, origin bottom left, y up.
   glm::vec2 FromWindow(float x, float y) const;
   // SDL's normalised finger position (0..1 of the window, y down) to drawable pixels.
   glm::vec2 FromNormalized(float x, float y) const;
@@ -44,6 +48,7 @@ class SdlInput {
   engine::InputState& input_;
   int windowWidth_ = 1, windowHeight_ = 1;
   int drawableWidth_ = 1, drawableHeight_ = 1;
+  int viewportX_ = 0, viewportY_ = 0;
   struct Finger {
     SDL_FingerID sdl;
     int id;

@@ -161,7 +161,15 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
 
 void WindowHost::UpdateSizes() {
   SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-  engine::Screen::SetSize(drawableWidth_, drawableHeight_);
+  // The game is laid out for portrait phones from 9:16 to 9:21; a wider window (landscape,
+  // desktop) shows a 9:16 viewport in its middle rather than a stretched or cut-off game.
+  constexpr int kWide = 9, kTall = 16;
+  viewportWidth_ = drawableWidth_;
+  if (static_cast<int64_t>(drawableWidth_) * kTall > static_cast<int64_t>(drawableHeight_) * kWide)
+    viewportWidth_ = std::max(1, drawableHeight_ * kWide / kTall);
+  viewportX_ = (drawableWidth_ - viewportWidth_) / 2;
+  engine::Screen::SetSize(viewportWidth_, drawableHeight_);
+  if (renderer_) renderer_->SetViewportOrigin(viewportX_, 0);
 }
 
 void WindowHost::ApplyFramePacing(int target) {
@@ -188,11 +196,12 @@ int WindowHost::Run(engine::World& world) {
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   UpdateSizes();
   input.SetSizes(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
+  input.SetViewportOrigin(viewportX_, 0);
 
   double renderMs = 0.0;
   const uint64_t renderSystem = world.AddSystem(engine::FrameStage::Render, [&] {
     const uint64_t t = SDL_GetPerformanceCounter();
-    renderer_->RenderFrame(world, drawableWidth_, drawableHeight_);
+    renderer_->RenderFrame(world, viewportWidth_, drawableHeight_);
     renderMs = Milliseconds(SDL_GetPerformanceCounter() - t);
   });
 
@@ -216,6 +225,7 @@ int WindowHost::Run(engine::World& world) {
         SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
         UpdateSizes();
         input.SetSizes(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
+        input.SetViewportOrigin(viewportX_, 0);
       }
       if (e.type == SDL_APP_WILLENTERBACKGROUND) world.SetPaused(true);
       if (e.type == SDL_APP_DIDENTERFOREGROUND) world.SetPaused(false);

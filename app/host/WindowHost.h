@@ -71,6 +71,9 @@ class WindowHost {
   bool glLibraryLoaded_ = false;
   std::unique_ptr<GlRenderer> renderer_;
   int drawableWidth_ = 0, drawableHeight_ = 0;
+  // The game's portrait viewport inside the drawable: all of it on a phone-shaped window,
+  // centred with bars either side on a wider one.
+  int viewportX_ = 0, viewportWidth_ = 0;
   int pacedRate_ = 0;    // the target frame rate the swap interval was chosen for
   bool vsync_ = false;   // the swap waits for the display
   int refreshRate_ = 0;  // of the window's display; 0 when unknown

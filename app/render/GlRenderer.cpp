@@ -184,9 +184,17 @@ void GlRenderer::RenderFrame(engine::World& world, int width, int height) {
   std::stable_sort(
       cameras.begin(), cameras.end(),
       [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  if (viewportX_ != 0 || viewportY_ != 0) {  // the bars either side of the game
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::ClearColor(letterboxColor.r, letterboxColor.g, letterboxColor.b, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+  }
   if (cameras.empty()) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl::Viewport(0, 0, width, height);
+    gl::Viewport(viewportX_, viewportY_, width, height);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(viewportX_, viewportY_, width, height);
     gl::DepthMask(GL_TRUE);
     gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -72,6 +72,12 @@ class GlRenderer final : public engine::GraphicsDevice {
   // The world's cameras, then the overlay, into the default framebuffer of width x height.
   void RenderFrame(engine::World& world, int width, int height);
 
+  // Where the game's viewport starts in the default framebuffer: a window wider than the game's
+  // portrait shape shows it centred, with the letterbox colour either side. RenderFrame's size
+  // is then the viewport's.
+  void SetViewportOrigin(int x, int y) { viewportX_ = x, viewportY_ = y; }
+  engine::Color letterboxColor{0.11f, 0.13f, 0.22f, 1.0f};
+
   // Draws an overlay list over what the default framebuffer holds (RenderFrame draws the UI
   // toolkit's list this way).
   void DrawOverlay(const engine::DrawList2D& list, int width, int height);
@@ -260,6 +266,7 @@ class GlRenderer final : public engine::GraphicsDevice {
   float time_ = 0.0f;
   Program* currentProgram_ = nullptr;
   GLsync previousFrame_ = nullptr;  // fence after the last frame handed to the window
+  int viewportX_ = 0, viewportY_ = 0;
   Stats stats_;
 };
 

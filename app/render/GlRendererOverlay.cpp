@@ -42,7 +42,7 @@ void GlRenderer::DrawOverlay(const engine::DrawList2D& overlay, int width, int h
                     overlay.indices.data());
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::Viewport(0, 0, width, height);
+  gl::Viewport(viewportX_, viewportY_, width, height);
   gl::Disable(GL_DEPTH_TEST);
   gl::DepthMask(GL_FALSE);
   gl::Disable(GL_CULL_FACE);
@@ -62,8 +62,12 @@ void GlRenderer::DrawOverlay(const engine::DrawList2D& overlay, int width, int h
       gl::Enable(GL_SCISSOR_TEST);
       const GLint x = static_cast<GLint>(std::floor(cmd.clip[0]));
       const GLint y = static_cast<GLint>(std::floor(cmd.clip[1]));
-      gl::Scissor(x, y, static_cast<GLsizei>(std::ceil(cmd.clip[0] + cmd.clip[2])) - x,
+      gl::Scissor(viewportX_ + x, viewportY_ + y,
+                  static_cast<GLsizei>(std::ceil(cmd.clip[0] + cmd.clip[2])) - x,
                   static_cast<GLsizei>(std::ceil(cmd.clip[1] + cmd.clip[3])) - y);
+    } else if (viewportX_ != 0 || viewportY_ != 0) {
+      gl::Enable(GL_SCISSOR_TEST);
+      gl::Scissor(viewportX_, viewportY_, width, height);
     } else {
       gl::Disable(GL_SCISSOR_TEST);
     }

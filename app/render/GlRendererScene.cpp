@@ -266,8 +266,10 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, int width, int height)
   view_.stamp = ++viewCounter_;
 
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::Viewport(0, 0, width, height);
-  gl::Disable(GL_SCISSOR_TEST);
+  gl::Viewport(viewportX_, viewportY_, width, height);
+  // Clears stay inside the game's viewport (the letterbox keeps its colour).
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(viewportX_, viewportY_, width, height);
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl::DepthMask(GL_TRUE);
   switch (camera.clearFlags) {

@@ -284,6 +284,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   cameraObject->transform()->SetEulerAngles({12.0f, 0.0f, 0.0f});
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->fieldOfView = 40.0f;
+  cameraObject->AddComponent<FitWidthCamera>()->fieldOfView = camera->fieldOfView;
   camera->backgroundColor = Color(0.78f, 0.88f, 0.97f);
   GameObject* lightObject = GameObject::Create("Directional Light");
   lightObject->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});

@@ -26,6 +26,38 @@ float Wrap(float a) {
 
 }  // namespace
 
+void AddSlicedQuads(GeometrySink& sink, const Sprite& sprite, glm::vec2 min, glm::vec2 size,
+                    float borderScale, Color color) {
+  const Texture* texture = sprite.texture;
+  if (!texture || texture->width <= 0 || texture->height <= 0 || !sprite.HasBorder()) {
+    sink.AddQuad(min, min + size, {0, 0}, {1, 1}, color);
+    return;
+  }
+  const glm::vec2 texSize(static_cast<float>(texture->width), static_cast<float>(texture->height));
+  const Sprite::Border& b = sprite.border;
+  glm::vec2 lo = glm::vec2(b.left, b.bottom) * borderScale;
+  glm::vec2 hi = glm::vec2(b.right, b.top) * borderScale;
+  // A rect narrower than both borders shows them shrunk alike, never overlapping.
+  for (int axis = 0; axis < 2; ++axis) {
+    const float total = lo[axis] + hi[axis];
+    if (total > size[axis] && total > 0.0f) {
+      const float k = std::max(size[axis], 0.0f) / total;
+      lo[axis] *= k;
+      hi[axis] *= k;
+    }
+  }
+  const float xs[4] = {min.x, min.x + lo.x, min.x + size.x - hi.x, min.x + size.x};
+  const float ys[4] = {min.y, min.y + lo.y, min.y + size.y - hi.y, min.y + size.y};
+  const float us[4] = {0.0f, b.left / texSize.x, 1.0f - b.right / texSize.x, 1.0f};
+  const float vs[4] = {0.0f, b.bottom / texSize.y, 1.0f - b.top / texSize.y, 1.0f};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      sink.AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
+                   color);
+    }
+}
+
 void Image::SetFillAmount(float value) {
   if (std::isnan(value)) {
     Log::Warning("Image '", name(), "': fill amount NaN refused, keeping ", fillAmount_);
@@ -65,8 +97,18 @@ void Image::Populate(GeometrySink& sink, glm::vec2 rectMin, glm::vec2 rectSize) 
     }
   }
   const Color c = Multiply(color, tint());
+  if (shadowSprite && shadowColor.a > 0.0f) {
+    const glm::vec2 grow(shadowSpread);
+    sink.Begin(shadowSprite->texture, DrawMode2D::Textured);
+    AddSlicedQuads(sink, *shadowSprite, min - grow + shadowOffset, size + 2.0f * grow, borderScale,
+                   Color(shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a));
+  }
   BeginGeometry(sink);
-  if (type == Type::Simple || fillAmount_ >= 1.0f) {
+  if (type == Type::Sliced && sprite) {
+    AddSlicedQuads(sink, *sprite, min, size, borderScale, c);
+    return;
+  }
+  if (type != Type::Filled || fillAmount_ >= 1.0f) {
     sink.AddQuad(min, min + size, {0, 0}, {1, 1}, c);
     return;
   }
@@ -75,6 +117,18 @@ void Image::Populate(GeometrySink& sink, glm::vec2 rectMin, glm::vec2 rectSize) 
   // Filled: geometry in the unit square of the rect, mapped to the rect and the texture alike.
   auto at = [&](glm::vec2 n) { return min + n * size; };
   const float f = fillAmount_;
+  // A bar of a sliced sprite keeps its rounded ends at any fill: the filled part is drawn
+  // sliced on its own.
+  if (sprite && sprite->HasBorder() && fillMethod != FillMethod::Radial360) {
+    const bool horizontal = fillMethod == FillMethod::Horizontal;
+    const bool fromFar =
+        fillOrigin == (horizontal ? static_cast<int>(Right) : static_cast<int>(Top));
+    glm::vec2 part = size, lo = min;
+    part[horizontal ? 0 : 1] *= f;
+    if (fromFar) lo[horizontal ? 0 : 1] += size[horizontal ? 0 : 1] - part[horizontal ? 0 : 1];
+    AddSlicedQuads(sink, *sprite, lo, part, borderScale, c);
+    return;
+  }
   switch (fillMethod) {
     case FillMethod::Horizontal: {
       const float x0 = fillOrigin == Right ? 1.0f - f : 0.0f;

@@ -4,6 +4,7 @@
 // name that exists returns the stored sprite unchanged, so images using it never lose it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Assets.h"
@@ -19,6 +20,19 @@ class ProceduralSprites {
   // A filled circle of `diameter` pixels.
   static const Sprite* Circle(AssetStore& store, const std::string& name, int diameter,
                               float softness = 1.5f);
+  // A rounded rectangle for sliced drawing: a small square texture whose borders cover the
+  // rounded corners, so any panel size keeps crisp corners of `radius` pixels.
+  static const Sprite* SlicedRoundedRect(AssetStore& store, const std::string& name, float radius,
+                                         float softness = 1.5f);
+  // A soft shadow for sliced drawing under a panel with corners of `radius`: opaque inside,
+  // fading out over `blur` pixels around the shape; the texture's margin holds the fade.
+  static const Sprite* SoftShadow(AssetStore& store, const std::string& name, float radius,
+                                  float blur);
+  // Any shape from a signed distance in pixels (negative inside), at texel centres, white with
+  // the coverage as alpha (icons).
+  static const Sprite* FromDistance(AssetStore& store, const std::string& name, int width,
+                                    int height, float softness,
+                                    const std::function<float(float x, float y)>& distance);
   // A ring: a circle outline `thickness` pixels wide.
   static const Sprite* Ring(AssetStore& store, const std::string& name, int diameter,
                             float thickness, float softness = 1.5f);

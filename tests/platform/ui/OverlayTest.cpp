@@ -2,6 +2,9 @@
 // engine's input through real frames, and the draw list the renderer receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -569,6 +572,48 @@ TEST_F(OverlayTest, PreserveAspectFitsTheSpriteAtThePivot) {
   EXPECT_EQ(list.vertices[2].position, glm::vec2(200, 150));
   image->SetNativeSize();
   EXPECT_EQ(Rect(go)->sizeDelta, glm::vec2(100, 50));
+}
+
+// Sliced images keep their borders at size (corners stay crisp) and stretch only the middle; a
+// rect too small for both borders shrinks them evenly; a sliced bar fills as a shorter bar.
+TEST_F(OverlayTest, SlicedImagesKeepTheirBordersAndShrinkThemOnlyWhenTheyDoNotFit) {
+  Texture texture;
+  texture.width = texture.height = 100;
+  Sprite sprite{"panel", &texture};
+  sprite.border = {40, 40, 40, 40};
+  struct Case {
+    const char* what;
+    glm::vec2 size;
+    float fill;
+    std::vector<float> xs, us;
+  } cases[] = {
+      {"wide", {300, 100}, 1.0f, {0, 40, 260, 300}, {0, 0.4f, 0.6f, 1}},
+      {"narrower than both borders", {60, 100}, 1.0f, {0, 30, 60}, {0, 0.4f, 0.6f, 1}},
+      {"half filled", {300, 100}, 0.5f, {0, 40, 110, 150}, {0, 0.4f, 0.6f, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* canvas = MakeCanvas();
+    GameObject* go = Element("Panel", canvas, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, c.size});
+    Image* image = go->AddComponent<Image>();
+    image->sprite = &sprite;
+    image->type = c.fill < 1.0f ? Image::Type::Filled : Image::Type::Sliced;
+    image->fillMethod = Image::FillMethod::Horizontal;
+    image->SetFillAmount(c.fill);
+    DrawList2D list;
+    Overlay::Build(list);
+    std::set<float> xs, us;
+    for (const auto& v : list.vertices) {
+      xs.insert(v.position.x);
+      us.insert(v.uv.x);
+    }
+    EXPECT_EQ(std::vector<float>(xs.begin(), xs.end()), c.xs);
+    for (float u : us)
+      EXPECT_TRUE(std::any_of(c.us.begin(), c.us.end(), [u](float e) {
+        return std::abs(e - u) < 1e-4f;
+      })) << u;
+    canvas->SetActive(false);  // the next case draws alone
+  }
 }
 
 TEST_F(OverlayTest, BuildEmitsCanvasesBySortOrderAndElementsInHierarchyOrder) {

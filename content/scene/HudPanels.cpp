@@ -1,0 +1,337 @@
+#include "content/scene/HudPanels.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/art/ContentArt.h"
+#include "game/hud/UIManager.h"
+#include "game/progress/GalleryItemButton.h"
+#include "game/progress/GalleryPanel.h"
+#include "game/progress/GalleryProgressIndicator.h"
+#include "game/progress/OfflineRewardPanel.h"
+#include "game/progress/ShopButton.h"
+#include "game/progress/ShopPanel.h"
+#include "game/progress/WinPanel.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/SafeArea.h"
+#include "platform/ui/Text.h"
+
+namespace TintoryContent {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::ui::Button;
+using engine::ui::Element;
+using engine::ui::Fill;
+using engine::ui::Image;
+using engine::ui::Rect;
+using engine::ui::Text;
+using TintoryGame::UI::UIManager;
+using namespace HudLook;
+
+namespace {
+
+// Lays its children out in rows, so the shop and the gallery can spawn their buttons into it;
+// a short last row is centred. When the rows would not fit the element's own height, everything
+// shrinks until they do, so any number of buttons stays on the card. The buttons make way while
+// `cover` (the gallery's picture view) is up.
+class GridLayout : public engine::Component {
+ public:
+  glm::vec2 cell{240.0f, 240.0f};
+  int columns = 3;
+  GameObject* cover = nullptr;
+
+ protected:
+  void LateUpdate() override {
+    auto* t = static_cast<RectTransform*>(transform());
+    const int count = t->childCount();
+    const int rows = (count + columns - 1) / columns;
+    const float height = static_cast<float>(rows) * cell.y;
+    const glm::vec2 room = engine::ui::LaidOutSize(*t);
+    const float width = static_cast<float>(columns) * cell.x;
+    const float scale =
+        std::min({1.0f, room.y / std::max(height, 1.0f), room.x / std::max(width, 1.0f)});
+    for (int i = 0; i < count; ++i) {
+      auto* child = static_cast<RectTransform*>(t->GetChild(i));
+      if (cover) child->gameObject()->SetActive(!cover->activeSelf());
+      const int row = i / columns, col = i % columns;
+      const int inRow = std::min(columns, count - row * columns);
+      child->anchorMin = child->anchorMax = {0.5f, 0.5f};
+      child->anchoredPosition =
+          glm::vec2((static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * cell.x,
+                    (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * cell.y) *
+          scale;
+      child->SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    }
+  }
+};
+
+// Draws the generated pictures its images show (gallery pictures, shop icons) before they reach
+// the screen, all that appeared this frame at once and side by side: opening the gallery shows
+// ten undrawn pictures in one frame.
+class ArtDrawer : public engine::Component {
+ protected:
+  void LateUpdate() override {
+    std::vector<const engine::Texture*> waiting;
+    for (const Image* image : GetComponentsInChildren<Image>())
+      if (image->sprite && image->sprite->texture && image->sprite->texture->deferred)
+        waiting.push_back(image->sprite->texture);
+    if (!waiting.empty()) Art::DrawArt(engine::World::Current().assets(), waiting);
+  }
+};
+
+engine::Template* ShopButtonTemplate(engine::AssetStore& assets, const Sprites& s) {
+  if (auto* existing = assets.Find<engine::Template>("HudShopButton")) return existing;
+  auto t = std::make_unique<engine::Template>();
+  t->name = "HudShopButton";
+  t->ui = true;
+  const Sprites sprites = s;
+  t->build = [sprites](GameObject& root) {
+    Rect(&root)->sizeDelta = {220.0f, 220.0f};
+    AddPanelImage(&root, sprites, Color(0.9f, 0.92f, 0.97f, 1.0f), true, false);
+    root.AddComponent<Button>();
+    GameObject* item = Element("Item", &root, {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 180.0f});
+    Image* itemImage = AddImage(item, nullptr, Color::White());
+    itemImage->preserveAspect = true;
+    GameObject* frame = Fill("Frame", &root);
+    Image* frameImage = AddImage(frame, sprites.ring, palette::kGreen);
+    auto* button = root.AddComponent<TintoryGame::UI::ShopButton>();
+    button->itemImage = itemImage;
+    button->frameImage = frameImage;
+  };
+  return assets.Add(std::move(t));
+}
+
+engine::Template* GalleryButtonTemplate(engine::AssetStore& assets, const Sprites& s) {
+  if (auto* existing = assets.Find<engine::Template>("HudGalleryButton")) return existing;
+  auto t = std::make_unique<engine::Template>();
+  t->name = "HudGalleryButton";
+  t->ui = true;
+  const Sprites sprites = s;
+  t->build = [sprites](GameObject& root) {
+    Rect(&root)->sizeDelta = {210.0f, 210.0f};
+    Image* back = AddImage(&root, nullptr, Color(1.0f, 1.0f, 1.0f, 0.35f), true);
+    back->preserveAspect = true;
+    root.AddComponent<Button>();
+    GameObject* item = Fill("Item", &root);
+    Image* itemImage = AddImage(item, nullptr, Color::White());
+    itemImage->type = Image::Type::Filled;
+    itemImage->fillMethod = Image::FillMethod::Vertical;
+    itemImage->fillOrigin = Image::Bottom;
+    itemImage->preserveAspect = true;
+    GameObject* label = Element("Completion", &root, {0.5f, 0.0f}, {0.0f, -36.0f}, {210.0f, 60.0f});
+    auto* button = root.AddComponent<TintoryGame::UI::GalleryItemButton>();
+    button->itemImage = itemImage;
+    button->completionText = Label(label, "0%", 40.0f, palette::kInk);
+  };
+  return assets.Add(std::move(t));
+}
+
+// A full-height sheet (shop, gallery): under the top bar, so the coin balance and the level
+// panel stay in view, down to the bottom of the safe area.
+GameObject* Sheet(const char* name, GameObject* root, const std::string& headline,
+                  const Sprites& s) {
+  constexpr float kTop = 300.0f, kBottom = 20.0f;
+  GameObject* sheet =
+      Card(name, root, {0.0f, 0.0f}, {metrics::kSheetWidth, 1400.0f}, headline, "", s);
+  RectTransform* r = Rect(sheet);
+  r->anchorMin = {0.5f, 0.0f};
+  r->anchorMax = {0.5f, 1.0f};
+  r->sizeDelta = {metrics::kSheetWidth, -(kTop + kBottom)};
+  r->anchoredPosition = {0.0f, 0.5f * (kBottom - kTop)};
+  // The dim starts at the sheet's top edge: the top bar above it (the balance, the level) stays
+  // bright.
+  for (int i = 0; i < r->childCount(); ++i) {
+    auto* child = static_cast<RectTransform*>(r->GetChild(i));
+    if (child->name() != "Backdrop") continue;
+    child->anchorMin = child->anchorMax = {0.5f, 1.0f};
+    child->pivot = {0.5f, 1.0f};
+    child->anchoredPosition = {0.0f, 0.0f};
+    child->sizeDelta = {6000.0f, 6000.0f};
+  }
+  return sheet;
+}
+
+// A stretch element inside a sheet: its whole width less `side`, from `top` below its top edge
+// to `bottom` above its bottom edge.
+GameObject* Band(const char* name, GameObject* parent, float side, float top, float bottom) {
+  GameObject* go = Fill(name, parent);
+  RectTransform* r = Rect(go);
+  r->sizeDelta = {-2.0f * side, -(top + bottom)};
+  r->anchoredPosition = {0.0f, 0.5f * (bottom - top)};
+  return go;
+}
+
+// A round close or back button in a card's top-right corner.
+Button* CornerButton(const char* name, GameObject* card, const Sprites& s, Color color,
+                     const engine::Sprite* icon) {
+  return MakeButton(name, card, {1.0f, 1.0f}, {-75.0f, -75.0f}, {100.0f, 100.0f}, s, color, "",
+                    type::kButton, icon, s.round);
+}
+
+}  // namespace
+
+void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
+  // The reward and its video multiple, the picture's progress and the way on.
+  Text* winHeadline = nullptr;
+  GameObject* win = Card("WinPanel", root, {0.0f, 60.0f}, {metrics::kCardWidth, 1000.0f},
+                         "WELL DONE!", "", s, &winHeadline);
+  auto* winPanel = win->AddComponent<TintoryGame::UI::WinPanel>();
+  GameObject* indicatorObject =
+      Element("GalleryProgress", win, {0.5f, 1.0f}, {0.0f, -340.0f}, {300.0f, 300.0f});
+  auto* indicator = indicatorObject->AddComponent<TintoryGame::UI::GalleryProgressIndicator>();
+  indicator->backgroundImage = AddImage(indicatorObject, nullptr, Color(1, 1, 1, 0.35f));
+  indicator->backgroundImage->preserveAspect = true;
+  indicator->itemBackImage =
+      AddImage(Fill("ItemBack", indicatorObject), nullptr, Color(1, 1, 1, 0.35f));
+  indicator->itemBackImage->preserveAspect = true;
+  indicator->itemImage = AddImage(Fill("Item", indicatorObject), nullptr, Color::White());
+  indicator->itemImage->type = Image::Type::Filled;
+  indicator->itemImage->fillMethod = Image::FillMethod::Vertical;
+  indicator->itemImage->fillOrigin = Image::Bottom;
+  indicator->itemImage->preserveAspect = true;
+  GameObject* completion =
+      Element("Completion", indicatorObject, {0.5f, 0.0f}, {0.0f, -40.0f}, {300.0f, 60.0f});
+  indicator->completionText = Label(completion, "0%", type::kBody, palette::kInk);
+  winPanel->galleryProgressIndicator = indicator;
+  indicatorObject->AddComponent<ArtDrawer>();
+  // The reward: a coin and the amount, centred together.
+  GameObject* reward = Element("LevelReward", win, {0.5f, 0.0f}, {75.0f, 360.0f}, {200.0f, 100.0f});
+  CoinIcon(win, {0.5f, 0.0f}, {-90.0f, 360.0f}, 90.0f, s);
+  winPanel->levelRewardText =
+      Label(reward, "30", type::kHeading * 1.2f, palette::kInk, engine::ui::TextAnchor::MiddleLeft);
+  Button* multiply =
+      MakeButton("WatchVideoButton", win, {0.5f, 0.0f}, {0.0f, 220.0f},
+                 {560.0f, metrics::kButtonHeight}, s, palette::kGreen, "", type::kButton);
+  GameObject* play =
+      Element("Icon", multiply->gameObject(), {0.0f, 0.5f}, {70.0f, 0.0f}, {70.0f, 70.0f});
+  AddImage(play, s.play, Color::White());
+  GameObject* amount =
+      Element("Amount", multiply->gameObject(), {0.5f, 0.5f}, {70.0f, 0.0f}, {260.0f, 110.0f});
+  winPanel->videoRewardText = Label(amount, "120", type::kHeading);
+  GameObject* times =
+      Element("Multiplier", multiply->gameObject(), {0.0f, 0.5f}, {175.0f, 0.0f}, {100.0f, 70.0f});
+  AddImage(times, s.pill, Color(0.1f, 0.45f, 0.18f, 1.0f))->borderScale = 0.9f;
+  winPanel->videoRewardMultiplierText = Label(times, "x4", type::kBody);
+  multiply->onClick.Add([winPanel] { winPanel->OnVideoAdButtonClick(); });
+  winPanel->watchVideoButton = multiply;
+  // A quiet way out: ink on a pale face, below the offer.
+  Button* noThanks = MakeButton("NoThanksButton", win, {0.5f, 0.0f}, {0.0f, 90.0f}, {340.0f, 90.0f},
+                                s, Color(0.9f, 0.91f, 0.94f, 1.0f), "", type::kBody);
+  Label(noThanks->gameObject(), "No, thanks", type::kBody, palette::kInk);
+  noThanks->onClick.Add([winPanel] { winPanel->OnNoThanksButtonClick(); });
+  winPanel->noThanksButton = noThanks;
+  Button* next = MakeButton("NextButton", win, {0.5f, 0.0f}, {0.0f, 100.0f},
+                            {metrics::kWideButton, metrics::kButtonHeight}, s, palette::kBlue,
+                            "NEXT", type::kHeading);
+  next->onClick.Add([winPanel] { winPanel->OnNextLevelButtonClick(); });
+  winPanel->nextLevelButton = next;
+  hud->winPanel = win;
+  hud->winText = winHeadline;
+}
+
+void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
+  GameObject* offline =
+      Card("OfflineRewardPanel", root, {0.0f, 100.0f}, {metrics::kCardWidth, 700.0f},
+           "WELCOME BACK!", "Your daily coins are waiting", s);
+  auto* offlinePanel = offline->AddComponent<TintoryGame::UI::OfflineRewardPanel>();
+  GameObject* amount =
+      Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 30.0f}, {300.0f, 120.0f});
+  CoinIcon(offline, {0.5f, 0.5f}, {-100.0f, 30.0f}, 100.0f, s);
+  offlinePanel->rewardText = Label(amount, "100", type::kHeading * 1.4f, palette::kInk,
+                                   engine::ui::TextAnchor::MiddleLeft);
+  // Each button says what it does: collect the coins, or watch a video for the multiple.
+  const glm::vec2 size(370.0f, 150.0f);
+  Button* collect = MakeButton("RewardButton", offline, {0.5f, 0.0f}, {-200.0f, 130.0f}, size, s,
+                               palette::kBlue, "", type::kButton);
+  GameObject* collectWord =
+      Element("Word", collect->gameObject(), {0.5f, 1.0f}, {0.0f, -42.0f}, {340.0f, 60.0f});
+  Label(collectWord, "COLLECT", type::kSmall);
+  GameObject* collectAmount =
+      Element("Amount", collect->gameObject(), {0.5f, 0.0f}, {0.0f, 48.0f}, {340.0f, 70.0f});
+  offlinePanel->rewardButtonText = Label(collectAmount, "100", type::kButton);
+  collect->onClick.Add([offlinePanel] { offlinePanel->OnRewardButtonClick(); });
+  offlinePanel->rewardButton = collect;
+  Button* video = MakeButton("WatchVideoButton", offline, {0.5f, 0.0f}, {200.0f, 130.0f}, size, s,
+                             palette::kGreen, "", type::kButton);
+  GameObject* play =
+      Element("Icon", video->gameObject(), {0.0f, 0.5f}, {60.0f, 0.0f}, {64.0f, 64.0f});
+  AddImage(play, s.play, Color::White());
+  GameObject* videoWord =
+      Element("Word", video->gameObject(), {0.5f, 1.0f}, {30.0f, -42.0f}, {280.0f, 60.0f});
+  Label(videoWord, "WATCH FOR", type::kSmall);
+  GameObject* videoAmount =
+      Element("Amount", video->gameObject(), {0.5f, 0.0f}, {30.0f, 48.0f}, {280.0f, 70.0f});
+  offlinePanel->videoRewardText = Label(videoAmount, "400", type::kButton);
+  GameObject* multiplier =
+      Element("Multiplier", video->gameObject(), {1.0f, 1.0f}, {-20.0f, -5.0f}, {90.0f, 60.0f});
+  AddImage(multiplier, s.pill, palette::kGold)->borderScale = 0.9f;
+  offlinePanel->videoRewardMultiplierText = Label(multiplier, "x4", type::kSmall, palette::kInk);
+  video->onClick.Add([offlinePanel] { offlinePanel->OnVideoAdButtonClick(); });
+  offlinePanel->watchVideoButton = video;
+  hud->offlineRewardPanel = offlinePanel;
+}
+
+void AddShopPanel(engine::AssetStore& assets, GameObject* root, UIManager* hud, const Sprites& s) {
+  GameObject* shop = Sheet("ShopPanel", root, "SHOP", s);
+  auto* shopPanel = shop->AddComponent<TintoryGame::UI::ShopPanel>();
+  shopPanel->buttonPrefab = ShopButtonTemplate(assets, s);
+  GameObject* shopGrid = Band("Buttons", shop, 30.0f, 200.0f, 260.0f);
+  shopGrid->AddComponent<GridLayout>();
+  shop->AddComponent<ArtDrawer>();
+  shopPanel->buttonsPanelTransform = shopGrid->transform();
+  Button* purchase = MakeButton("PurchaseButton", shop, {0.5f, 0.0f}, {-215.0f, 130.0f},
+                                {400.0f, 140.0f}, s, palette::kBlue, "SELECT", type::kBody);
+  purchase->onClick.Add([shopPanel] { shopPanel->OnPurchaseButtonClick(); });
+  shopPanel->purchaseButton = purchase;
+  GameObject* priceCoin =
+      Element("PriceCoin", purchase->gameObject(), {0.0f, 0.5f}, {50.0f, 0.0f}, {56.0f, 56.0f});
+  shopPanel->purchaseCoinIcon = AddImage(priceCoin, s.round, palette::kGold);
+  Button* shopVideo = MakeButton("WatchVideoButton", shop, {0.5f, 0.0f}, {215.0f, 130.0f},
+                                 {400.0f, 140.0f}, s, palette::kGreen, "", type::kBody);
+  GameObject* play =
+      Element("Icon", shopVideo->gameObject(), {0.0f, 0.5f}, {65.0f, 0.0f}, {64.0f, 64.0f});
+  AddImage(play, s.play, Color::White());
+  GameObject* reward =
+      Element("Reward", shopVideo->gameObject(), {0.5f, 0.5f}, {40.0f, 0.0f}, {280.0f, 120.0f});
+  shopPanel->videoRewardText = Label(reward, "+100", type::kButton);
+  shopVideo->onClick.Add([shopPanel] { shopPanel->OnWatchVideoButtonClick(); });
+  shopPanel->watchVideoButton = shopVideo;
+  Button* closeShop = CornerButton("CloseShopButton", shop, s, palette::kRed, s.close);
+  closeShop->onClick.Add([hud] { hud->CloseShopPanel(); });
+  hud->shopPanel = shopPanel;
+}
+
+void AddGalleryPanel(engine::AssetStore& assets, GameObject* root, UIManager* hud,
+                     const Sprites& s) {
+  GameObject* gallery = Sheet("GalleryPanel", root, "GALLERY", s);
+  auto* galleryPanel = gallery->AddComponent<TintoryGame::UI::GalleryPanel>();
+  galleryPanel->buttonPrefab = GalleryButtonTemplate(assets, s);
+  GameObject* galleryGrid = Band("Buttons", gallery, 30.0f, 190.0f, 60.0f);
+  auto* galleryLayout = galleryGrid->AddComponent<GridLayout>();
+  galleryLayout->columns = 4;  // ten pictures in three rows
+  galleryLayout->cell = {225.0f, 330.0f};
+  gallery->AddComponent<ArtDrawer>();
+  galleryPanel->buttonsPanelTransform = Rect(galleryGrid);
+  // The picture view: its own image is the one the gallery puts the picture on; its back button
+  // sits in the sheet's other top corner from the close button.
+  GameObject* screen = Band("GalleryScreenPanel", gallery, 50.0f, 190.0f, 60.0f);
+  Image* picture = AddImage(screen, nullptr, Color::White(), true);
+  picture->preserveAspect = true;
+  galleryLayout->cover = screen;
+  galleryPanel->galleryScreenPanelTransform = Rect(screen);
+  Button* closeScreen =
+      MakeButton("CloseScreenButton", screen, {0.0f, 1.0f}, {25.0f, 115.0f}, {100.0f, 100.0f}, s,
+                 palette::kBlue, "", type::kButton, s.back, s.round);
+  closeScreen->onClick.Add([galleryPanel] { galleryPanel->CloseGalleryScreenPanel(); });
+  Button* closeGallery = CornerButton("CloseGalleryButton", gallery, s, palette::kRed, s.close);
+  closeGallery->onClick.Add([hud] { hud->CloseGalleryPanel(); });
+  hud->galleryPanel = galleryPanel;
+}
+
+}  // namespace TintoryContent

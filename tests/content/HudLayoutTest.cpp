@@ -1,0 +1,206 @@
+// The HUD's layout on the phone shapes it is made for: in each state of a level, every visible
+// piece of the overlay lies inside the safe area and no two overlap, except the few meant to sit
+// on others (a modal card over the HUD behind it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "game/hud/UIManager.h"
+#include "game/progress/GalleryPanel.h"
+#include "game/progress/OfflineRewardPanel.h"
+#include "game/progress/ShopPanel.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/SafeArea.h"
+
+using harness::Game;
+using harness::Profile;
+using TintoryGame::UI::UIManager;
+
+namespace {
+
+struct Box {
+  glm::vec2 min{1e9f}, max{-1e9f};
+  bool Empty() const { return max.x <= min.x || max.y <= min.y; }
+  void Add(const Box& b) {
+    min = glm::min(min, b.min);
+    max = glm::max(max, b.max);
+  }
+};
+
+// An element's own rectangle on the screen, in pixels.
+Box ScreenBox(const engine::RectTransform& rt) {
+  const glm::vec2 size = engine::ui::LaidOutSize(rt);
+  const glm::vec2 lo = -rt.pivot * size;
+  const glm::mat4 m = rt.localToWorldMatrix();
+  Box b;
+  for (const glm::vec2 corner :
+       {lo, lo + size, glm::vec2(lo.x, lo.y + size.y), glm::vec2(lo.x + size.x, lo.y)}) {
+    const glm::vec2 p(m * glm::vec4(corner, 0.0f, 1.0f));
+    b.min = glm::min(b.min, p);
+    b.max = glm::max(b.max, p);
+  }
+  return b;
+}
+
+// The element with everything shown under it, less full-screen dims.
+Box DrawnBox(const engine::RectTransform& rt) {
+  Box b = ScreenBox(rt);
+  for (int i = 0; i < rt.childCount(); ++i) {
+    const auto* child = dynamic_cast<const engine::RectTransform*>(rt.GetChild(i));
+    if (!child || !child->gameObject()->activeSelf() || child->name() == "Backdrop") continue;
+    const Box c = DrawnBox(*child);
+    if (!c.Empty()) b.Add(c);
+  }
+  return b;
+}
+
+// Cards that are meant to cover the HUD while they are up.
+const std::set<std::string> kModal = {"WinPanel",
+                                      "OfflineRewardPanel",
+                                      "BonusPopupPanel",
+                                      "ThreePipesPopupPanel",
+                                      "TwoColorsPopupPanel",
+                                      "ThreeColorsPopupPanel",
+                                      "LosePanel",
+                                      "OverflowPanel",
+                                      "ShopPanel",
+                                      "GalleryPanel"};
+// What a modal card must still leave in view: the balance and the level panel.
+const std::set<std::string> kKeptInView = {"MoneyPanel", "LevelPanel", "LevelPanelWithColorBar"};
+
+bool MayOverlap(const std::string& a, const std::string& b) {
+  for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+    if (kModal.count(x)) {
+      if ((x == "ShopPanel" || x == "GalleryPanel") && kKeptInView.count(y)) return false;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Shape {
+  int w, h;
+};
+constexpr Shape kShapes[] = {{540, 960}, {600, 1300}, {1080, 2400}};
+
+class HudLayoutTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& profile) {
+    game.reset();
+    game = std::make_unique<Game>(profile);
+    game->Load();
+    hud = UIManager::Instance();
+    ASSERT_NE(hud, nullptr);
+  }
+  void TearDown() override { game.reset(); }
+
+  // Checks the overlay at every shape; `state` names the moment in failure messages.
+  void CheckShapes(const std::string& state) {
+    for (const Shape shape : kShapes) {
+      game->world().screenWidth = shape.w;
+      game->world().screenHeight = shape.h;
+      game->Step(3);  // the safe area follows the size, then the layout
+      Check(state + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    }
+  }
+
+  void Check(const std::string& where) {
+    engine::GameObject* safeObject = engine::GameObject::Find("SafeArea");
+    ASSERT_NE(safeObject, nullptr);
+    const auto* safe = static_cast<const engine::RectTransform*>(safeObject->transform());
+    const Box area = ScreenBox(*safe);
+    struct Piece {
+      std::string name;
+      Box box;
+    };
+    std::vector<Piece> shown;
+    for (int i = 0; i < safe->childCount(); ++i) {
+      const auto* child = dynamic_cast<const engine::RectTransform*>(safe->GetChild(i));
+      if (!child || !child->gameObject()->activeSelf()) continue;
+      shown.push_back({child->name(), DrawnBox(*child)});
+    }
+    ASSERT_FALSE(shown.empty()) << where;
+    constexpr float kSlack = 1.0f;  // pixels of rounding
+    for (const Piece& p : shown) {
+      EXPECT_TRUE(p.box.min.x >= area.min.x - kSlack && p.box.min.y >= area.min.y - kSlack &&
+                  p.box.max.x <= area.max.x + kSlack && p.box.max.y <= area.max.y + kSlack)
+          << where << ": " << p.name << " (" << p.box.min.x << "," << p.box.min.y << " .. "
+          << p.box.max.x << "," << p.box.max.y << ") leaves the safe area (" << area.min.x << ","
+          << area.min.y << " .. " << area.max.x << "," << area.max.y << ")";
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const Piece &a = shown[i], &b = shown[j];
+        const bool overlap =
+            a.box.min.x < b.box.max.x - kSlack && b.box.min.x < a.box.max.x - kSlack &&
+            a.box.min.y < b.box.max.y - kSlack && b.box.min.y < a.box.max.y - kSlack;
+        if (overlap && !MayOverlap(a.name, b.name))
+          ADD_FAILURE() << where << ": " << a.name << " and " << b.name << " overlap";
+      }
+  }
+
+  std::unique_ptr<Game> game;
+  UIManager* hud = nullptr;
+};
+
+TEST_F(HudLayoutTest, FirstLaunchWithItsTutorialHint) {
+  Start(Profile(3, 0));
+  CheckShapes("first launch");
+}
+
+TEST_F(HudLayoutTest, PouringWithTheOkButtonAndItsHint) {
+  Start(Profile(3, 0));
+  game->PourBoth(0.4f);
+  ASSERT_TRUE(hud->compareColorsButton->gameObject()->activeSelf());
+  CheckShapes("after pouring");
+}
+
+TEST_F(HudLayoutTest, PaintingWithItsBar) {
+  Start(Profile(3, 1));
+  game->lm()->SetMixingComplete(true);
+  ASSERT_TRUE(game->RunUntil([&] { return hud->paintBarPanel->activeSelf(); }, 10.0));
+  CheckShapes("painting");
+}
+
+TEST_F(HudLayoutTest, AFamilyStageWithItsStageDots) {
+  Start(Profile(3, harness::FirstFamily(3, 1) + 1));
+  ASSERT_TRUE(hud->subLevelPanel->activeSelf());
+  CheckShapes("family stage");
+}
+
+TEST_F(HudLayoutTest, ABonusLevelWithItsAnnouncement) {
+  Start(Profile(3, harness::FirstBonusLevel(3)));
+  CheckShapes("bonus level");
+}
+
+TEST_F(HudLayoutTest, TheShopAndTheGalleryLeaveTheBalanceAndTheLevelPanelInView) {
+  Start(Profile(3, 2));
+  hud->ShowShopPanel();
+  game->Step(2);
+  CheckShapes("shop");
+  hud->CloseShopPanel();
+  hud->ShowGalleryPanel(0);
+  game->Step(2);
+  CheckShapes("gallery");
+}
+
+TEST(SafeAreaTest, TallPhonesKeepBandsForTheNotchAndTheHomeBar) {
+  struct Case {
+    float w, h;
+    bool bands;
+  } cases[] = {{1080, 1920, false}, {1080, 2160, false}, {1080, 2340, true}, {1080, 2400, true}};
+  for (const Case& c : cases) {
+    const engine::ui::SafeInsets in = engine::ui::PortraitSafeInsets(c.w, c.h);
+    EXPECT_EQ(in.top > 0.0f, c.bands) << c.w << "x" << c.h;
+    EXPECT_EQ(in.bottom > 0.0f, c.bands) << c.w << "x" << c.h;
+    EXPECT_LT(in.top, 0.05f * c.h);
+  }
+  EXPECT_EQ(engine::ui::PortraitSafeInsets(0, 0).top, 0.0f);
+}
+
+}  // namespace
