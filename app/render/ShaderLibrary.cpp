@@ -219,42 +219,88 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = _Color * uTint; }
 )";
 
-// Billboards: one quad per particle, facing the camera, in the particle's colour.
+// Billboards: one quad per particle, facing the camera, in the particle's colour. A particle
+// with a trail becomes a capsule from its centre back along the trail: poured liquid reads as a
+// stream and sparks as streaks. vCorner runs -1..1 across and -(1 + vLength)..1 along it.
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aTrail;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vCorner;
 out vec4 vColor;
+out float vLength;
 void main() {
-  vec3 p = aCenterSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCenterSize.w;
-  vCorner = aCorner * 2.0;
+  vec3 c = aCenterSize.xyz;
+  float s = max(aCenterSize.w, 1e-5);
+  vec3 trail = aTrail.xyz;
+  float len = length(trail);
+  vec3 p;
+  if (len > s * 0.05) {
+    vec3 axis = trail / len;
+    vec3 side = cross(axis, normalize(uCameraPos - c));
+    float sl = length(side);
+    side = sl > 1e-4 ? side / sl : uCameraRight;
+    float along = mix(-(len + s * 0.5), s * 0.5, aCorner.y + 0.5);
+    p = c + axis * along;
+    p += side * aCorner.x * s;
+    vLength = 2.0 * len / s;
+    vCorner = vec2(aCorner.x * 2.0, along / (s * 0.5));
+  } else {
+    p = c + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * s;
+    vLength = 0.0;
+    vCorner = aCorner * 2.0;
+  }
   vColor = aColor;
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
-// A round droplet with a soft edge and a small highlight.
+// A round droplet (or a rounded streak) with a soft edge and a small highlight.
 const char* const kParticleFragment = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
 in vec2 vCorner;
 in vec4 vColor;
+in float vLength;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float r = length(vCorner);
+  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
+  float r = length(q);
   if (r > 1.0) discard;
   float edge = 1.0 - smoothstep(0.7, 1.0, r);
-  vec3 n = vec3(vCorner, sqrt(max(0.0, 1.0 - r * r)));
+  vec3 n = vec3(q, sqrt(max(0.0, 1.0 - r * r)));
   vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
   float shade = 0.78 + 0.3 * dot(n, l);
   float spark = pow(max(dot(n, l), 0.0), 28.0) * 0.45;
-  vec4 tex = texture(_MainTex, vCorner * 0.5 + 0.5);
+  vec4 tex = texture(_MainTex, q * 0.5 + 0.5);
   vec4 c = vColor * _TintColor * tex;
   fragColor = vec4(c.rgb * shade + vec3(spark), c.a * edge);
+}
+)";
+
+// A glowing spark: a white-hot core inside a halo of its colour (fireworks, sparkles).
+const char* const kSparkFragment = R"(
+uniform vec4 _TintColor;
+in vec2 vCorner;
+in vec4 vColor;
+in float vLength;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
+  float r = length(q);
+  if (r > 1.0) discard;
+  // Fainter towards the tail of a streak.
+  float tail = vLength > 0.0 ? clamp(1.0 + vCorner.y / (vLength + 1.0), 0.25, 1.0) : 1.0;
+  float halo = pow(1.0 - r, 1.5);
+  float core = smoothstep(0.55, 0.0, r);
+  vec4 c = vColor * _TintColor;
+  vec3 rgb = mix(c.rgb, vec3(1.0), core * 0.85);
+  fragColor = vec4(rgb, c.a * clamp(halo * 1.6, 0.0, 1.0) * tail);
 }
 )";
 
@@ -468,6 +514,11 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   particle.depthWrite = false;
   particle.defaults = {{"_TintColor", kWhite}};
   out.push_back(particle);
+
+  ShaderDef spark = particle;
+  spark.name = "Spark";
+  spark.fragment = kSparkFragment;
+  out.push_back(spark);
 
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;

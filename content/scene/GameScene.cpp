@@ -6,6 +6,7 @@
 #include "content/scene/ContentComponents.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
+#include "content/scene/PayoffMoments.h"
 #include "content/scene/SceneParts.h"
 #include "content/scene/SceneTuning.h"
 #include "content/scene/SurfaceEffects.h"
@@ -50,7 +51,9 @@ constexpr float kVesselInnerBottom = 0.06f;
 constexpr float kPipeY = 2.7f;
 constexpr float kPipeX = 0.42f;
 constexpr glm::vec3 kObjectStand{0.0f, 1.5f, 3.2f};  // behind and above the vessel's mouth
-constexpr glm::vec3 kRewardSpawn{0.0f, 1.6f, 0.0f};
+// The reward coins' heap lands half a unit nearer than this: 2.6 units in front of the
+// painting camera, a little below the middle of its view.
+constexpr glm::vec3 kRewardSpawn{0.0f, 1.74f, 1.93f};
 }  // namespace layout
 
 struct SceneKit {
@@ -58,7 +61,7 @@ struct SceneKit {
   MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh, brushMesh;
   MaterialPtr liquid, pipeLeft, pipeRight, pipeCenter, pipeStart, pipeBonus, stand, background,
       vesselBonus, liquidBonus, backgroundBonus, standBonus, outline, transparent, coin, stream,
-      fog, line, brush;
+      fog, line, brush, spark;
   const engine::Sprite* circleSprite = nullptr;  // soft-edged disc (overfill circle, sparkles, fog)
   engine::Template fireworks, bonusPipe, rewardCoins, overfillCircle, shineSparkle;
 };
@@ -97,6 +100,9 @@ engine::ParticleSystem* AddStream(GameObject* go, const SceneKit& kit) {
   ps->collision.killOnCollision = true;
   auto* r = go->AddComponent<engine::ParticleSystemRenderer>();
   r->SetSharedMaterial(kit.stream);
+  // Each drop trails a streak as long as its spacing in the stream, so the drops merge into a
+  // pour instead of a string of beads.
+  r->velocityScale = 0.07f;
   return ps;
 }
 
@@ -193,6 +199,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.8f, 0.15f));
   k.coin->SetColor("_EmissionColor", Color(0.3f, 0.22f, 0.0f));
   k.stream = MakeMaterial("Particle", "stream", Color::White());
+  k.spark = MakeMaterial("Spark", "spark", Color::White());
   k.fog = MakeMaterial("Sprite", "fog", Color::White());
   k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));
   k.brush = MakeMaterial("Standard", "brush", Color(0.55f, 0.35f, 0.2f));
@@ -201,22 +208,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
 
   SceneKit* kp = kit.get();
   k.fireworks.name = "Fireworks";
-  k.fireworks.build = [](GameObject& root) {
-    root.transform()->SetPosition({0.0f, 2.0f, 0.0f});
-    auto* ps = root.AddComponent<engine::ParticleSystem>();
-    ps->main.looping = false;
-    ps->main.duration = 0.5f;
-    ps->main.startLifetime = 1.2f;
-    ps->main.startSpeed = 3.0f;
-    ps->main.startSize = 0.08f;
-    ps->main.gravityModifier = 0.4f;
-    ps->main.startColor = Color(1.0f, 0.85f, 0.3f);
-    ps->emission.rateOverTime = 0.0f;
-    ps->emission.bursts.push_back({0.0f, 80, 1, 0.01f});
-    ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
-    ps->shape.radius = 0.1f;
-    root.AddComponent<AutoDestroy>()->lifetime = 2.5f;
-  };
+  k.fireworks.build = [kp](GameObject& root) { BuildFireworks(root, kp->spark); };
   k.bonusPipe.name = "BonusPipe";
   k.bonusPipe.build = [kp](GameObject& root) {
     Flow* flow = AddPipe(&root, *kp, kp->pipeBonus);
@@ -232,6 +224,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
     }
     // The coins fly up towards the money counter's corner of the screen and vanish there.
     stack->coinsTarget = Child(&root, "CoinsTarget", {1.6f, 3.2f, 0.0f})->transform();
+    TuneRewardCoins(root);
   };
   k.overfillCircle.name = "OverfillCircle";
   k.overfillCircle.build = [kp](GameObject& root) {
@@ -312,6 +305,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   shineParticles->main.startColor = Color(1.0f, 0.95f, 0.6f);
   shineParticles->main.startSize = 0.05f;
   shineParticles->emission.rateOverTime = 20.0f;
+  TuneShine(*shine, kit.spark);
   GameObject* surface = Child(sceneRoot, "LiquidSurface", {0.0f, 0.1f, 0.0f});
   surface->SetTag("LiquidSurface");
   auto* surfaceBox = surface->AddComponent<engine::BoxCollider>();
@@ -401,6 +395,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->tutorBrush = tutorBrush;
 
   AddSurfaceEffects(*lm);
+  AddPayoffMoments(*lm, kit.spark);
   AddPaintingStage(*lm);
   AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
 }
