@@ -209,14 +209,23 @@ void main() {
 }
 )";
 
+// The hull's far side, seen through a see-through object, reads as a light unpainted surface;
+// only where it turns away from the eye (the silhouette) it draws the line in _Color.
 const char* const kOutlineFragment = R"(
 uniform vec4 _Color;
+uniform vec4 _FillColor;
 uniform vec4 uTint;
+uniform vec3 uCameraPos;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = _Color * uTint; }
+void main() {
+  vec3 n = normalize(vNormal);
+  float facing = abs(dot(n, normalize(uCameraPos - vWorldPos)));
+  float line = 1.0 - smoothstep(0.18, 0.32, facing);
+  fragColor = mix(_FillColor, _Color, line) * uTint;
+}
 )";
 
 // Billboards: one quad per particle, facing the camera, in the particle's colour. A particle
@@ -501,6 +510,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   outline.vertex = kOutlineVertex;
   outline.cull = CullMode::Front;
   outline.defaults.push_back({"_Outline", glm::vec4(0.02f)});
+  outline.defaults.push_back({"_FillColor", glm::vec4(0.96f, 0.95f, 0.92f, 1.0f)});
   out.push_back(outline);
 
   ShaderDef particle;

@@ -58,7 +58,7 @@ constexpr glm::vec3 kRewardSpawn{0.0f, 1.74f, 1.93f};
 
 struct SceneKit {
   engine::AssetStore* assets = nullptr;  // where the overlay's procedural sprites are kept
-  MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh, brushMesh;
+  MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh;
   MaterialPtr liquid, pipeLeft, pipeRight, pipeCenter, pipeStart, pipeBonus, stand, background,
       vesselBonus, liquidBonus, backgroundBonus, standBonus, outline, transparent, coin, stream,
       fog, line, brush, spark;
@@ -175,7 +175,6 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.standMesh = Meshes::Cylinder("stand", 1.3f, 0.15f, 48);
   k.backgroundMesh = Meshes::Quad("background", {24.0f, 16.0f});
   k.coinMesh = Meshes::Cylinder("coin", 0.12f, 0.03f, 24);
-  k.brushMesh = Meshes::Cylinder("brush", 0.05f, 0.9f, 12);
 
   k.liquid = MakeMaterial("Liquid", "liquid", Color(1, 1, 1, 0.9f));
   k.liquid->SetFloat("_WaveScale", 0.0f);
@@ -202,7 +201,8 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.spark = MakeMaterial("Spark", "spark", Color::White());
   k.fog = MakeMaterial("Sprite", "fog", Color::White());
   k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));
-  k.brush = MakeMaterial("Standard", "brush", Color(0.55f, 0.35f, 0.2f));
+  k.brush = MakeMaterial("Standard", "brush", Color(0.16f, 0.42f, 0.9f));  // lacquered handles
+  k.brush->SetFloat("_Glossiness", 0.8f);
 
   k.circleSprite = engine::ui::ProceduralSprites::Circle(assets, "circle", 64, 2.0f);
 
@@ -387,17 +387,15 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->bonusObjectsController = bonus->AddComponent<BonusObjectsController>();
   GameObject* brush = GameObject::Create("Brush");
   brush->transform()->SetPosition({3.0f, 3.0f, 1.0f});
-  AddMesh(brush, kit.brushMesh, kit.brush);
   lm->brush = brush->AddComponent<Brush>();
   vessel->AddComponent<VesselColliderSwitch>()->brush = lm->brush;
   GameObject* tutorBrush = GameObject::Create("TutorBrush");
-  AddMesh(tutorBrush, kit.brushMesh, kit.brush);
   lm->tutorBrush = tutorBrush;
 
   AddSurfaceEffects(*lm);
   AddPayoffMoments(*lm, kit.spark);
-  AddPaintingStage(*lm);
-  AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
+  AddPaintingStage(*lm, kit.brush);  // the brushes' look: handle, ferrule, bristles
+  AddHud(*kit.assets, *lm);          // after the paint controller and the brush it subscribes to
 }
 
 }  // namespace TintoryContent
