@@ -324,6 +324,7 @@ uniform mat4 uProjectorView;
 uniform mat4 uProjectorProj;
 uniform vec3 uProjectorDir;
 uniform float uProjectorFar;
+uniform vec3 uCameraPos;
 uniform vec4 uTint;
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -338,9 +339,18 @@ void main() {
   float band = 1.0 - smoothstep(halfWidth * 0.5, halfWidth, abs(eye.z - uProjectorFar));
   float facing = abs(dot(normalize(vNormal), uProjectorDir));
   band *= 1.0 - smoothstep(0.55, 0.85, facing);
+  // One wall of a thick glass only (the side towards the eye), or each dash shows twice.
+  if (dot(vNormal, uCameraPos - vWorldPos) < 0.0) discard;
   if (band <= 0.0) discard;
+  // Read as a mark on the glass, not its bottom edge: a white core with a dark border, broken
+  // into dashes around the vessel.
+  float around = atan(eye.y, eye.x) * (24.0 / 6.2831853);
+  float dash = smoothstep(0.18, 0.28, abs(fract(around) - 0.5));
+  if (dash <= 0.0) discard;
+  float core = 1.0 - smoothstep(halfWidth * 0.45, halfWidth * 0.7, abs(eye.z - uProjectorFar));
   vec4 c = texture(_MainTex, ndc.xy * 0.5 + 0.5) * _Color * uTint;
-  fragColor = vec4(c.rgb, c.a * band);
+  vec3 rgb = mix(vec3(0.1, 0.14, 0.3), c.rgb, core);
+  fragColor = vec4(rgb, max(c.a, 0.85) * band * dash);
 }
 )";
 
@@ -535,7 +545,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   fillLine.transparentByDefault = true;
   fillLine.cull = CullMode::None;
   fillLine.depthWrite = false;
-  fillLine.defaults.push_back({"_Width", glm::vec4(0.03f)});
+  fillLine.defaults.push_back({"_Width", glm::vec4(0.05f)});
   out.push_back(fillLine);
   return out;
 }

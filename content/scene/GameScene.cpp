@@ -234,10 +234,14 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
     root.AddComponent<Overflow>();
   };
   k.shineSparkle.name = "ShineSparkle";
-  k.shineSparkle.build = [kp](GameObject& root) {
+  // One is asked for every painted frame: only a few show, small and quickly gone, so the
+  // object raced for stays in sight.
+  auto lastSparkle = std::make_shared<double>(-1.0);
+  k.shineSparkle.build = [kp, lastSparkle](GameObject& root) {
     auto* sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite->sprite = kp->circleSprite;
     root.AddComponent<AutoDestroy>()->lifetime = 0.5f;
+    TuneSparkle(root, lastSparkle);
   };
   return kit;
 }

@@ -203,7 +203,37 @@ class PayoffBeats : public engine::Component {
   engine::Ref<engine::Transform> pulse_;
 };
 
+// Shows its sprite only when no other copy was shown within `gap` seconds.
+class SparkleThrottle : public engine::Component {
+ public:
+  std::shared_ptr<double> last;
+  float gap = 0.09f;
+
+ protected:
+  void OnEnable() override {
+    const double now = engine::Time::time();
+    if (last && *last >= 0.0 && now >= *last && now - *last < gap) {
+      if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(false);
+      return;
+    }
+    if (last) *last = now;
+  }
+};
+
 }  // namespace
+
+void TuneSparkle(GameObject& sparkle, const std::shared_ptr<double>& last, float gap) {
+  if (auto* sprite = sparkle.GetComponent<engine::SpriteRenderer>()) {
+    sprite->color = Color(1.0f, 0.96f, 0.75f, 0.9f);
+    sprite->sortingOrder = 3;
+  }
+  constexpr float kStart = 0.2f;  // of the 0.64-unit disc: an eighth of a unit across
+  sparkle.transform()->SetLocalScale(glm::vec3(kStart));
+  sparkle.AddComponent<engine::Animation>()->AddClip(WidenClip(0.3f, kStart, 0.0f));
+  auto* throttle = sparkle.AddComponent<SparkleThrottle>();
+  throttle->last = last;
+  throttle->gap = gap;
+}
 
 void BuildFireworks(GameObject& root, const MaterialPtr& spark) {
   auto* anchor = root.AddComponent<ViewAnchor>();

@@ -45,6 +45,11 @@ void TuneRewardCoins(engine::GameObject& root);
 // The glitter over the bonus liquid: a few small sparks rising from its top.
 void TuneShine(engine::GameObject& shine, const std::shared_ptr<engine::Material>& spark);
 
+// The bonus painting's sparkle (a sprite that lives half a second): small, warm, shrinking to
+// nothing, and at most one shown in every `gap` seconds; `last` is shared by every copy.
+void TuneSparkle(engine::GameObject& sparkle, const std::shared_ptr<double>& last,
+                 float gap = 0.09f);
+
 // Subscribes the match splash and the painting-complete sweep to the level controller.
 void AddPayoffMoments(TintoryGame::Managers::LevelManager& lm,
                       const std::shared_ptr<engine::Material>& spark);

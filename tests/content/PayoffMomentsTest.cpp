@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "game/painting/BonusObjectsController.h"
 #include "game/painting/MousePainter.h"
 #include "game/progress/CoinsStack.h"
 #include "platform/Input.h"
+#include "platform/painting/PaintSurface.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 
 using harness::Game;
 using harness::Profile;
@@ -92,4 +96,63 @@ TEST(PayoffMomentsTest, RewardCoinsAndFireworksShowInFrontOfThePaintingCamera) {
     EXPECT_EQ(sparks.outside, 0);
     for (engine::GameObject* c : heap->coins) EXPECT_FALSE(c->activeSelf());  // all flew in
   }
+}
+
+namespace {
+
+// The screen area of a renderer's box, in pixels.
+float ScreenArea(const engine::Renderer& r) {
+  const engine::Camera* cam = engine::Camera::main();
+  const engine::Bounds b = r.bounds();
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner =
+        b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const glm::vec3 p = cam->WorldToScreenPoint(corner);
+    lo = glm::min(lo, glm::vec2(p));
+    hi = glm::max(hi, glm::vec2(p));
+  }
+  return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);
+}
+
+}  // namespace
+
+// The painter asks for a sparkle on every painted frame of a bonus object; together they must
+// not hide it: at most 15 % of the object's screen rectangle is ever under a sparkle.
+TEST(PayoffMomentsTest, BonusSparklesCoverLittleOfTheObjectBeingPainted) {
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
+  engine::Screen::SetSize(540, 960);
+  game.Load();
+  auto* lm = game.lm();
+  ASSERT_TRUE(lm->level->isBonusLevel);
+  lm->SkipMixing();
+  game.RunUntil([] { return TintoryGame::MousePainter::Instance()->paintingEnabled; }, 8.0);
+  engine::PaintSurface* object = lm->bonusObjectsController->CurPaintObject();
+  ASSERT_NE(object, nullptr);
+  const auto* renderer = object->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  const float objectArea = ScreenArea(*renderer);
+  ASSERT_GT(objectArea, 1000.0f);
+  const engine::GameObject* proto = engine::Prototype(*lm->shineSparklePrefab);
+  float worst = 0.0f;
+  int shown = 0;
+  for (int f = 0; f < 90; ++f) {
+    const glm::vec3 at = renderer->bounds().center;  // as the painter does, on the hit point
+    engine::GameObject* sparkle =
+        engine::Instantiate(*lm->shineSparklePrefab, at, proto->transform()->rotation());
+    sparkle->transform()->SetParent(object->transform(), true);
+    game.Step();
+    float covered = 0.0f;
+    int live = 0;
+    for (engine::SpriteRenderer* s : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
+      if (s->gameObject()->name() != "ShineSparkle(Clone)") continue;
+      ++live;
+      if (s->enabled()) covered += ScreenArea(*s);
+    }
+    shown = std::max(shown, live);
+    worst = std::max(worst, covered / objectArea);
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_LE(worst, 0.15f);
+  EXPECT_GT(worst, 0.0f);  // still a sparkle, not nothing
 }
