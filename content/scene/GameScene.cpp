@@ -177,7 +177,9 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.coinMesh = Meshes::Cylinder("coin", 0.12f, 0.03f, 24);
 
   k.liquid = MakeMaterial("Liquid", "liquid", Color(1, 1, 1, 0.9f));
-  k.liquid->SetFloat("_WaveScale", 0.0f);
+  // Each landed drop stirs the surface at this scale; it calms over two seconds once the
+  // pouring stops.
+  k.liquid->SetFloat("_WaveScale", 1.2f);
   k.pipeLeft = MakeMaterial("Standard", "pipe_left", Color::White());
   k.pipeRight = MakeMaterial("Standard", "pipe_right", Color::White());
   k.pipeCenter = MakeMaterial("Standard", "pipe_center", Color::White());
@@ -190,7 +192,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.vesselBonus = MakeMaterial("Glass", "vessel_bonus", Color(1.0f, 0.85f, 0.35f, 0.45f));
   k.vesselBonus->renderQueue = engine::Material::kTransparentQueue;
   k.liquidBonus = MakeMaterial("Liquid", "liquid_bonus", Color(1.0f, 0.8f, 0.1f, 0.95f));
-  k.liquidBonus->SetFloat("_WaveScale", 0.0f);
+  k.liquidBonus->SetFloat("_WaveScale", 1.2f);
   k.backgroundBonus = MakeMaterial("Unlit", "background_bonus", Color(0.36f, 0.2f, 0.55f));
   k.standBonus = MakeMaterial("Standard", "stand_bonus", Color(0.95f, 0.75f, 0.25f));
   k.outline = MakeMaterial("Outline", "outline", Color(0.2f, 0.2f, 0.25f));
