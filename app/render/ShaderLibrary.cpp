@@ -247,10 +247,12 @@ void main() {
   vec3 c = aCenterSize.xyz;
   float s = max(aCenterSize.w, 1e-5);
   vec3 trail = aTrail.xyz;
-  float len = length(trail);
+  // At most three widths long: enough to close the gaps of a fast stream, and a software
+  // rasteriser is not asked to fill long overlapping streaks.
+  float len = min(length(trail), s * 3.0);
   vec3 p;
   if (len > s * 0.05) {
-    vec3 axis = trail / len;
+    vec3 axis = normalize(trail);
     vec3 side = cross(axis, normalize(uCameraPos - c));
     float sl = length(side);
     side = sl > 1e-4 ? side / sl : uCameraRight;
