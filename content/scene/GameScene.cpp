@@ -197,8 +197,9 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.standBonus = MakeMaterial("Standard", "stand_bonus", Color(0.95f, 0.75f, 0.25f));
   k.outline = MakeMaterial("Outline", "outline", Color(0.2f, 0.2f, 0.25f));
   k.transparent = MakeMaterial("Transparent", "transparent", Color(1, 1, 1, 0.35f));
-  k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.8f, 0.15f));
-  k.coin->SetColor("_EmissionColor", Color(0.3f, 0.22f, 0.0f));
+  k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.72f, 0.1f));
+  k.coin->SetColor("_EmissionColor", Color(0.12f, 0.08f, 0.0f));  // lit, so face and rim differ
+  k.coin->SetFloat("_Glossiness", 0.85f);
   k.stream = MakeMaterial("Particle", "stream", Color::White());
   k.spark = MakeMaterial("Spark", "spark", Color::White());
   k.fog = MakeMaterial("Sprite", "fog", Color::White());

@@ -277,6 +277,20 @@ void TuneRewardCoins(GameObject& root) {
     stack->delay = 0.1f;
     // Up and to the right on the painting camera's screen, where the money counter is.
     if (stack->coinsTarget) stack->coinsTarget->SetLocalPosition({0.22f, 0.92f, 0.25f});
+    // Face up the coins lie flat and read as big yellow discs: they stand facing the camera,
+    // coin-sized, and shrink a little on their way to the counter.
+    // Tipped back a little from facing the camera, so the rim shows. Only about x: the flight
+    // ends on the coin's z angle, which a turn about z as well would never settle.
+    const glm::vec3 facing{-62.0f, 0.0f, 0.0f};
+    for (GameObject* coin : stack->coins) {
+      if (!coin) continue;
+      coin->transform()->SetLocalEulerAngles(facing);
+      coin->transform()->SetLocalScale(glm::vec3(0.6f));
+    }
+    if (stack->coinsTarget) {
+      stack->coinsTarget->SetLocalEulerAngles(facing);
+      stack->coinsTarget->SetLocalScale(glm::vec3(0.45f));
+    }
   }
 }
 
