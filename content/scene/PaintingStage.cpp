@@ -106,14 +106,14 @@ class ShowWhenPainting : public engine::Component {
   bool painting_ = false;
 };
 
-// Once the colour is mixed the glass has done its work: as the brush sets off for the object,
-// the vessel, its liquid, the stand and the pipes sink out of the painting camera's view, so
-// no rim or haze of glass crosses the object while it is painted.
+// Once the colour is mixed the glass has done its work: after the match has splashed, before
+// the camera follows the brush, the vessel, its liquid, the stand and the pipes sink out of view,
+// so no rim or haze of glass crosses the object while it is painted.
 class ClearViewForPainting : public engine::Component {
  public:
   engine::Ref<LevelManager> lm;
-  float delay = 1.5f;    // the brush leaves the vessel then
-  float seconds = 0.9f;  // of the sinking
+  float delay = 0.8f;    // the match splash has played; the camera leaves at 1.5 s
+  float seconds = 0.7f;  // of the sinking, over before the camera moves
   float depth = 3.5f;    // world units
 
  protected:
