@@ -108,7 +108,8 @@ bool GlRenderer::Init(bool es, std::string& error) {
   spriteQuad_->SetUV({{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
   spriteQuad_->SetTriangles({{0, 1, 2}, {0, 2, 3}});
 
-  // Particles: a corner strip shared by every billboard, per-instance centre+size and colour.
+  // Particles: a corner strip shared by every billboard, per-instance centre+size, colour
+  // and trail.
   const float corners[] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f};
   gl::GenVertexArrays(1, &particleVao_);
   gl::BindVertexArray(particleVao_);
@@ -121,8 +122,10 @@ bool GlRenderer::Init(bool es, std::string& error) {
   gl::BindBuffer(GL_ARRAY_BUFFER, particleInstanceVbo_);
   gl::EnableVertexAttribArray(1);
   gl::EnableVertexAttribArray(2);
+  gl::EnableVertexAttribArray(3);
   gl::VertexAttribDivisor(1, 1);
   gl::VertexAttribDivisor(2, 1);
+  gl::VertexAttribDivisor(3, 1);
 
   static_assert(sizeof(engine::Vertex2D) == 8 * sizeof(float), "overlay vertex layout");
   gl::GenVertexArrays(1, &overlayVao_);

@@ -253,6 +253,8 @@ class GlRenderer final : public engine::GraphicsDevice {
   std::vector<DrawItem> opaque_, transparent_;
   std::vector<DrawItem*> sorted_;
   std::vector<engine::Camera*> cameras_;
+  // Per particle: centre and size, colour, the trail it stretches back along and a spare.
+  static constexpr size_t kParticleFloats = 12;
   std::vector<float> particleData_;
   std::vector<float> vertexStaging_;
   std::vector<glm::vec3> computedNormals_;

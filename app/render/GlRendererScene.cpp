@@ -156,13 +156,17 @@ void GlRenderer::CollectDrawItems(engine::World& world) {
         item.queue = Material::kTransparentQueue;
         if (item.material && item.material->renderQueue > Material::kTransparentQueue)
           item.queue = item.material->renderQueue;
-        item.firstParticle = static_cast<int>(particleData_.size() / 8);
+        item.firstParticle = static_cast<int>(particleData_.size() / kParticleFloats);
         item.particleCount = count;
+        const auto velocities = particles->velocities();
+        const float stretch = particles->velocityScale;
         for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
           const glm::vec3 p = positions[i];
-          const Color col = colors[i];
+          const Color col = particles->DrawnColor(i);
+          const glm::vec3 trail = velocities[i] * stretch;
           particleData_.insert(particleData_.end(),
-                               {p.x, p.y, p.z, sizes[i], col.r, col.g, col.b, col.a});
+                               {p.x, p.y, p.z, particles->DrawnSize(i), col.r, col.g, col.b, col.a,
+                                trail.x, trail.y, trail.z, 0.0f});
         }
         const engine::Bounds b = particles->bounds();
         item.boundsMin = b.min();
@@ -197,11 +201,13 @@ void GlRenderer::DrawItemNow(DrawItem& item) {
     SetMaterialUniforms(p, item.material, nullptr);
     gl::BindVertexArray(particleVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, particleInstanceVbo_);
-    const auto stride = static_cast<GLsizei>(8 * sizeof(float));
-    const size_t base = static_cast<size_t>(item.firstParticle) * 8 * sizeof(float);
+    const auto stride = static_cast<GLsizei>(kParticleFloats * sizeof(float));
+    const size_t base = static_cast<size_t>(item.firstParticle) * kParticleFloats * sizeof(float);
     gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(base + 4 * sizeof(float)));
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + 8 * sizeof(float)));
     gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, item.particleCount);
     ++stats_.drawCalls;
     return;

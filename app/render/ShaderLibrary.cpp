@@ -209,52 +209,109 @@ void main() {
 }
 )";
 
+// The hull's far side, seen through a see-through object, reads as a light unpainted surface;
+// only where it turns away from the eye (the silhouette) it draws the line in _Color.
 const char* const kOutlineFragment = R"(
 uniform vec4 _Color;
+uniform vec4 _FillColor;
 uniform vec4 uTint;
+uniform vec3 uCameraPos;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = _Color * uTint; }
+void main() {
+  vec3 n = normalize(vNormal);
+  float facing = abs(dot(n, normalize(uCameraPos - vWorldPos)));
+  float line = 1.0 - smoothstep(0.18, 0.32, facing);
+  fragColor = mix(_FillColor, _Color, line) * uTint;
+}
 )";
 
-// Billboards: one quad per particle, facing the camera, in the particle's colour.
+// Billboards: one quad per particle, facing the camera, in the particle's colour. A particle
+// with a trail becomes a capsule from its centre back along the trail: poured liquid reads as a
+// stream and sparks as streaks. vCorner runs -1..1 across and -(1 + vLength)..1 along it.
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aTrail;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vCorner;
 out vec4 vColor;
+out float vLength;
 void main() {
-  vec3 p = aCenterSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCenterSize.w;
-  vCorner = aCorner * 2.0;
+  vec3 c = aCenterSize.xyz;
+  float s = max(aCenterSize.w, 1e-5);
+  vec3 trail = aTrail.xyz;
+  // At most three widths long: enough to close the gaps of a fast stream, and a software
+  // rasteriser is not asked to fill long overlapping streaks.
+  float len = min(length(trail), s * 3.0);
+  vec3 p;
+  if (len > s * 0.05) {
+    vec3 axis = normalize(trail);
+    vec3 side = cross(axis, normalize(uCameraPos - c));
+    float sl = length(side);
+    side = sl > 1e-4 ? side / sl : uCameraRight;
+    float along = mix(-(len + s * 0.5), s * 0.5, aCorner.y + 0.5);
+    p = c + axis * along;
+    p += side * aCorner.x * s;
+    vLength = 2.0 * len / s;
+    vCorner = vec2(aCorner.x * 2.0, along / (s * 0.5));
+  } else {
+    p = c + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * s;
+    vLength = 0.0;
+    vCorner = aCorner * 2.0;
+  }
   vColor = aColor;
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
-// A round droplet with a soft edge and a small highlight.
+// A round droplet (or a rounded streak) with a soft edge and a small highlight.
 const char* const kParticleFragment = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
 in vec2 vCorner;
 in vec4 vColor;
+in float vLength;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float r = length(vCorner);
+  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
+  float r = length(q);
   if (r > 1.0) discard;
   float edge = 1.0 - smoothstep(0.7, 1.0, r);
-  vec3 n = vec3(vCorner, sqrt(max(0.0, 1.0 - r * r)));
+  vec3 n = vec3(q, sqrt(max(0.0, 1.0 - r * r)));
   vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
   float shade = 0.78 + 0.3 * dot(n, l);
   float spark = pow(max(dot(n, l), 0.0), 28.0) * 0.45;
-  vec4 tex = texture(_MainTex, vCorner * 0.5 + 0.5);
+  vec4 tex = texture(_MainTex, q * 0.5 + 0.5);
   vec4 c = vColor * _TintColor * tex;
   fragColor = vec4(c.rgb * shade + vec3(spark), c.a * edge);
+}
+)";
+
+// A glowing spark: a white-hot core inside a halo of its colour (fireworks, sparkles).
+const char* const kSparkFragment = R"(
+uniform vec4 _TintColor;
+in vec2 vCorner;
+in vec4 vColor;
+in float vLength;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
+  float r = length(q);
+  if (r > 1.0) discard;
+  // Fainter towards the tail of a streak.
+  float tail = vLength > 0.0 ? clamp(1.0 + vCorner.y / (vLength + 1.0), 0.25, 1.0) : 1.0;
+  float halo = pow(1.0 - r, 1.5);
+  float core = smoothstep(0.55, 0.0, r);
+  vec4 c = vColor * _TintColor;
+  vec3 rgb = mix(c.rgb, vec3(1.0), core * 0.85);
+  fragColor = vec4(rgb, c.a * clamp(halo * 1.6, 0.0, 1.0) * tail);
 }
 )";
 
@@ -269,6 +326,7 @@ uniform mat4 uProjectorView;
 uniform mat4 uProjectorProj;
 uniform vec3 uProjectorDir;
 uniform float uProjectorFar;
+uniform vec3 uCameraPos;
 uniform vec4 uTint;
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -283,9 +341,18 @@ void main() {
   float band = 1.0 - smoothstep(halfWidth * 0.5, halfWidth, abs(eye.z - uProjectorFar));
   float facing = abs(dot(normalize(vNormal), uProjectorDir));
   band *= 1.0 - smoothstep(0.55, 0.85, facing);
+  // One wall of a thick glass only (the side towards the eye), or each dash shows twice.
+  if (dot(vNormal, uCameraPos - vWorldPos) < 0.0) discard;
   if (band <= 0.0) discard;
+  // Read as a mark on the glass, not its bottom edge: a white core with a dark border, broken
+  // into dashes around the vessel.
+  float around = atan(eye.y, eye.x) * (24.0 / 6.2831853);
+  float dash = smoothstep(0.18, 0.28, abs(fract(around) - 0.5));
+  if (dash <= 0.0) discard;
+  float core = 1.0 - smoothstep(halfWidth * 0.45, halfWidth * 0.7, abs(eye.z - uProjectorFar));
   vec4 c = texture(_MainTex, ndc.xy * 0.5 + 0.5) * _Color * uTint;
-  fragColor = vec4(c.rgb, c.a * band);
+  vec3 rgb = mix(vec3(0.1, 0.14, 0.3), c.rgb, core);
+  fragColor = vec4(rgb, max(c.a, 0.85) * band * dash);
 }
 )";
 
@@ -455,6 +522,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   outline.vertex = kOutlineVertex;
   outline.cull = CullMode::Front;
   outline.defaults.push_back({"_Outline", glm::vec4(0.02f)});
+  outline.defaults.push_back({"_FillColor", glm::vec4(0.96f, 0.95f, 0.92f, 1.0f)});
   out.push_back(outline);
 
   ShaderDef particle;
@@ -469,12 +537,17 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   particle.defaults = {{"_TintColor", kWhite}};
   out.push_back(particle);
 
+  ShaderDef spark = particle;
+  spark.name = "Spark";
+  spark.fragment = kSparkFragment;
+  out.push_back(spark);
+
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;
   fillLine.transparentByDefault = true;
   fillLine.cull = CullMode::None;
   fillLine.depthWrite = false;
-  fillLine.defaults.push_back({"_Width", glm::vec4(0.03f)});
+  fillLine.defaults.push_back({"_Width", glm::vec4(0.05f)});
   out.push_back(fillLine);
   return out;
 }

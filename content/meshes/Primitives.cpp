@@ -60,6 +60,37 @@ std::shared_ptr<engine::Mesh> Cylinder(std::string name, float radius, float hei
   return Lathe(std::move(name), profile, segments);
 }
 
+BrushParts Brush(const std::string& name) {
+  BrushParts parts;
+  parts.bristles = Lathe(name + "_bristles",
+                         {{0.0f, -0.17f},
+                          {0.012f, -0.165f},
+                          {0.04f, -0.11f},
+                          {0.066f, -0.02f},
+                          {0.076f, 0.08f},
+                          {0.074f, 0.16f},
+                          {0.0f, 0.16f}},
+                         20);
+  parts.ferrule = Lathe(name + "_ferrule",
+                        {{0.0f, 0.14f},
+                         {0.079f, 0.14f},
+                         {0.082f, 0.2f},
+                         {0.08f, 0.34f},
+                         {0.066f, 0.4f},
+                         {0.0f, 0.4f}},
+                        20);
+  parts.handle = Lathe(name + "_handle",
+                       {{0.0f, 0.38f},
+                        {0.052f, 0.38f},
+                        {0.04f, 0.6f},
+                        {0.05f, 0.95f},
+                        {0.056f, 1.06f},
+                        {0.046f, 1.12f},
+                        {0.0f, 1.14f}},
+                       16);
+  return parts;
+}
+
 std::shared_ptr<engine::Mesh> Sphere(std::string name, float radius, int segments, int rings) {
   std::vector<glm::vec2> profile;
   for (int r = 0; r <= rings; ++r) {

@@ -18,7 +18,14 @@ std::shared_ptr<engine::Mesh> Lathe(std::string name, const std::vector<glm::vec
 std::shared_ptr<engine::Mesh> Cylinder(std::string name, float radius, float height, int segments,
                                        bool capped = true);  // base at y = 0
 std::shared_ptr<engine::Mesh> Sphere(std::string name, float radius, int segments, int rings);
-std::shared_ptr<engine::Mesh> Box(std::string name, glm::vec3 size);   // centred
+std::shared_ptr<engine::Mesh> Box(std::string name, glm::vec3 size);  // centred
+// A paint brush standing on its bristles' tip, the handle up +y (about 1.3 units long), in three
+// parts so each takes its own material: the lacquered handle, the metal ferrule and the
+// tapered bristles that carry the paint.
+struct BrushParts {
+  std::shared_ptr<engine::Mesh> handle, ferrule, bristles;
+};
+BrushParts Brush(const std::string& name);
 std::shared_ptr<engine::Mesh> Quad(std::string name, glm::vec2 size);  // x-y plane, facing -z
 
 }  // namespace TintoryContent::Meshes

@@ -7,6 +7,7 @@
 #include "content/scene/GameAudio.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
+#include "content/scene/PayoffMoments.h"
 #include "content/scene/SaveNotice.h"
 #include "content/scene/SceneParts.h"
 #include "content/scene/SceneTuning.h"
@@ -52,15 +53,17 @@ constexpr float kVesselInnerBottom = 0.06f;
 constexpr float kPipeY = 2.7f;
 constexpr float kPipeX = 0.42f;
 constexpr glm::vec3 kObjectStand{0.0f, 1.5f, 3.2f};  // behind and above the vessel's mouth
-constexpr glm::vec3 kRewardSpawn{0.0f, 1.6f, 0.0f};
+// The reward coins' heap lands half a unit nearer than this: 2.6 units in front of the
+// painting camera, a little below the middle of its view.
+constexpr glm::vec3 kRewardSpawn{0.0f, 1.74f, 1.93f};
 }  // namespace layout
 
 struct SceneKit {
   engine::AssetStore* assets = nullptr;  // where the overlay's procedural sprites are kept
-  MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh, brushMesh;
+  MeshPtr liquidMesh, pipeMesh, standMesh, backgroundMesh, coinMesh;
   MaterialPtr liquid, pipeLeft, pipeRight, pipeCenter, pipeStart, pipeBonus, stand, background,
       vesselBonus, liquidBonus, backgroundBonus, standBonus, outline, transparent, coin, stream,
-      fog, line, brush;
+      fog, line, brush, spark;
   const engine::Sprite* circleSprite = nullptr;  // soft-edged disc (overfill circle, sparkles, fog)
   engine::Template fireworks, bonusPipe, rewardCoins, overfillCircle, shineSparkle;
 };
@@ -99,6 +102,9 @@ engine::ParticleSystem* AddStream(GameObject* go, const SceneKit& kit) {
   ps->collision.killOnCollision = true;
   auto* r = go->AddComponent<engine::ParticleSystemRenderer>();
   r->SetSharedMaterial(kit.stream);
+  // Each drop trails a streak as long as its spacing in the stream, so the drops merge into a
+  // pour instead of a string of beads.
+  r->velocityScale = 0.07f;
   return ps;
 }
 
@@ -171,10 +177,11 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.standMesh = Meshes::Cylinder("stand", 1.3f, 0.15f, 48);
   k.backgroundMesh = Meshes::Quad("background", {24.0f, 16.0f});
   k.coinMesh = Meshes::Cylinder("coin", 0.12f, 0.03f, 24);
-  k.brushMesh = Meshes::Cylinder("brush", 0.05f, 0.9f, 12);
 
   k.liquid = MakeMaterial("Liquid", "liquid", Color(1, 1, 1, 0.9f));
-  k.liquid->SetFloat("_WaveScale", 0.0f);
+  // Each landed drop stirs the surface at this scale; it calms over two seconds once the
+  // pouring stops.
+  k.liquid->SetFloat("_WaveScale", 1.2f);
   k.pipeLeft = MakeMaterial("Standard", "pipe_left", Color::White());
   k.pipeRight = MakeMaterial("Standard", "pipe_right", Color::White());
   k.pipeCenter = MakeMaterial("Standard", "pipe_center", Color::White());
@@ -187,38 +194,26 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.vesselBonus = MakeMaterial("Glass", "vessel_bonus", Color(1.0f, 0.85f, 0.35f, 0.45f));
   k.vesselBonus->renderQueue = engine::Material::kTransparentQueue;
   k.liquidBonus = MakeMaterial("Liquid", "liquid_bonus", Color(1.0f, 0.8f, 0.1f, 0.95f));
-  k.liquidBonus->SetFloat("_WaveScale", 0.0f);
+  k.liquidBonus->SetFloat("_WaveScale", 1.2f);
   k.backgroundBonus = MakeMaterial("Unlit", "background_bonus", Color(0.36f, 0.2f, 0.55f));
   k.standBonus = MakeMaterial("Standard", "stand_bonus", Color(0.95f, 0.75f, 0.25f));
   k.outline = MakeMaterial("Outline", "outline", Color(0.2f, 0.2f, 0.25f));
   k.transparent = MakeMaterial("Transparent", "transparent", Color(1, 1, 1, 0.35f));
-  k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.8f, 0.15f));
-  k.coin->SetColor("_EmissionColor", Color(0.3f, 0.22f, 0.0f));
+  k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.72f, 0.1f));
+  k.coin->SetColor("_EmissionColor", Color(0.12f, 0.08f, 0.0f));  // lit, so face and rim differ
+  k.coin->SetFloat("_Glossiness", 0.85f);
   k.stream = MakeMaterial("Particle", "stream", Color::White());
+  k.spark = MakeMaterial("Spark", "spark", Color::White());
   k.fog = MakeMaterial("Sprite", "fog", Color::White());
   k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));
-  k.brush = MakeMaterial("Standard", "brush", Color(0.55f, 0.35f, 0.2f));
+  k.brush = MakeMaterial("Standard", "brush", Color(0.16f, 0.42f, 0.9f));  // lacquered handles
+  k.brush->SetFloat("_Glossiness", 0.8f);
 
   k.circleSprite = engine::ui::ProceduralSprites::Circle(assets, "circle", 64, 2.0f);
 
   SceneKit* kp = kit.get();
   k.fireworks.name = "Fireworks";
-  k.fireworks.build = [](GameObject& root) {
-    root.transform()->SetPosition({0.0f, 2.0f, 0.0f});
-    auto* ps = root.AddComponent<engine::ParticleSystem>();
-    ps->main.looping = false;
-    ps->main.duration = 0.5f;
-    ps->main.startLifetime = 1.2f;
-    ps->main.startSpeed = 3.0f;
-    ps->main.startSize = 0.08f;
-    ps->main.gravityModifier = 0.4f;
-    ps->main.startColor = Color(1.0f, 0.85f, 0.3f);
-    ps->emission.rateOverTime = 0.0f;
-    ps->emission.bursts.push_back({0.0f, 80, 1, 0.01f});
-    ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
-    ps->shape.radius = 0.1f;
-    root.AddComponent<AutoDestroy>()->lifetime = 2.5f;
-  };
+  k.fireworks.build = [kp](GameObject& root) { BuildFireworks(root, kp->spark); };
   k.bonusPipe.name = "BonusPipe";
   k.bonusPipe.build = [kp](GameObject& root) {
     Flow* flow = AddPipe(&root, *kp, kp->pipeBonus);
@@ -234,6 +229,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
     }
     // The coins fly up towards the money counter's corner of the screen and vanish there.
     stack->coinsTarget = Child(&root, "CoinsTarget", {1.6f, 3.2f, 0.0f})->transform();
+    TuneRewardCoins(root);
   };
   k.overfillCircle.name = "OverfillCircle";
   k.overfillCircle.build = [kp](GameObject& root) {
@@ -243,10 +239,14 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
     root.AddComponent<Overflow>();
   };
   k.shineSparkle.name = "ShineSparkle";
-  k.shineSparkle.build = [kp](GameObject& root) {
+  // One is asked for every painted frame: only a few show, small and quickly gone, so the
+  // object raced for stays in sight.
+  auto lastSparkle = std::make_shared<double>(-1.0);
+  k.shineSparkle.build = [kp, lastSparkle](GameObject& root) {
     auto* sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite->sprite = kp->circleSprite;
     root.AddComponent<AutoDestroy>()->lifetime = 0.5f;
+    TuneSparkle(root, lastSparkle);
   };
   return kit;
 }
@@ -315,6 +315,7 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   shineParticles->main.startColor = Color(1.0f, 0.95f, 0.6f);
   shineParticles->main.startSize = 0.05f;
   shineParticles->emission.rateOverTime = 20.0f;
+  TuneShine(*shine, kit.spark);
   GameObject* surface = Child(sceneRoot, "LiquidSurface", {0.0f, 0.1f, 0.0f});
   surface->SetTag("LiquidSurface");
   auto* surfaceBox = surface->AddComponent<engine::BoxCollider>();
@@ -396,16 +397,15 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->bonusObjectsController = bonus->AddComponent<BonusObjectsController>();
   GameObject* brush = GameObject::Create("Brush");
   brush->transform()->SetPosition({3.0f, 3.0f, 1.0f});
-  AddMesh(brush, kit.brushMesh, kit.brush);
   lm->brush = brush->AddComponent<Brush>();
   vessel->AddComponent<VesselColliderSwitch>()->brush = lm->brush;
   GameObject* tutorBrush = GameObject::Create("TutorBrush");
-  AddMesh(tutorBrush, kit.brushMesh, kit.brush);
   lm->tutorBrush = tutorBrush;
 
   AddSurfaceEffects(*lm);
-  AddPaintingStage(*lm);
-  AddHud(*kit.assets, *lm);  // after the paint controller and the brush it subscribes to
+  AddPayoffMoments(*lm, kit.spark);
+  AddPaintingStage(*lm, kit.brush);  // the brushes' look: handle, ferrule, bristles
+  AddHud(*kit.assets, *lm);          // after the paint controller and the brush it subscribes to
   GameObject::Create("GameAudio")->AddComponent<GameAudio>()->levelManager = lm;
   AddSaveNotice(*kit.assets);
 }

@@ -3,12 +3,20 @@
 // turntable with its five stands.
 #pragma once
 
+#include <memory>
+
+namespace engine {
+class Material;
+}  // namespace engine
+
 namespace TintoryGame::Managers {
 class LevelManager;
 }
 
 namespace TintoryContent {
 
-void AddPaintingStage(TintoryGame::Managers::LevelManager& lm);
+// `handle` is the brushes' handle material.
+void AddPaintingStage(TintoryGame::Managers::LevelManager& lm,
+                      const std::shared_ptr<engine::Material>& handle);
 
 }  // namespace TintoryContent

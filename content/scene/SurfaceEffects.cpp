@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -146,12 +147,55 @@ void StreamRipples::OnParticleCollision(GameObject* other) {
   }
 }
 
+void PourSlosh::Update() {
+  LevelManager* lm = LevelManager::Instance();
+  if (!lm) return;
+  TintoryGame::Flow* flows[] = {lm->leftFlow, lm->rightFlow, lm->centerFlow, lm->startFlow};
+  if (watched_.size() != std::size(flows)) watched_.assign(std::size(flows), {});
+  for (size_t i = 0; i < std::size(flows); ++i) {
+    TintoryGame::Flow* flow = flows[i];
+    auto* ps = flow ? flow->GetComponent<engine::ParticleSystem>() : nullptr;
+    const bool pouring = ps && flow->gameObject()->activeInHierarchy() && ps->isPlaying();
+    Watched& w = watched_[i];
+    if (w.flow != flow) w = {flow, pouring};  // a new stream (bonus pipes) starts as it is
+    if (pouring == w.pouring) continue;
+    w.pouring = pouring;
+    // A stream starting pushes the liquid away from its side; stopping lets it swing back.
+    const float side =
+        flow->transform()->position().x < transform()->position().x - offset_ ? 1.0f : -1.0f;
+    if (nudge_) StopCoroutine(nudge_);
+    nudge_ = StartCoroutine(Nudge(pouring ? side : -side));
+  }
+}
+
+engine::Routine PourSlosh::Nudge(float direction) {
+  const float from = offset_;
+  const float to = push * direction;
+  auto move = [this](float value) {
+    glm::vec3 p = transform()->position();
+    p.x += value - offset_;
+    offset_ = value;
+    transform()->SetPosition(p);
+  };
+  for (float t = 0.0f; t < outSeconds; t += engine::Time::deltaTime()) {
+    move(from + (to - from) * (t / outSeconds));
+    co_await engine::NextFrame{};
+  }
+  for (float t = 0.0f; t < backSeconds; t += engine::Time::deltaTime()) {
+    const float k = t / backSeconds;
+    move(to * (1.0f - k * k * (3.0f - 2.0f * k)));
+    co_await engine::NextFrame{};
+  }
+  move(0.0f);
+}
+
 void AddSurfaceEffects(LevelManager& lm) {
   engine::AssetStore& assets = engine::World::Current().assets();
   const engine::Template* ripple = RippleTemplate(assets);
 
   if (TintoryGame::Liquid* liquid = lm.liquid) {
     liquid->gameObject()->AddComponent<TintoryGame::Wobble>();
+    liquid->gameObject()->AddComponent<PourSlosh>();
     // The overfill circle pops up, then spills in the liquid's colour.
     if (const engine::Template* circle = liquid->overfillCirclePrefab) {
       const engine::Template* particles = OverflowParticlesTemplate(assets);

@@ -6,6 +6,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Object.h"
+#include "platform/Routine.h"
 #include "platform/particles/ParticleCollisionEvent.h"
 
 namespace TintoryGame::Managers {
@@ -29,6 +30,28 @@ class StreamRipples : public engine::Component {
  private:
   std::vector<engine::ParticleCollisionEvent> events_;
   double nextRipple_ = 0.0;
+};
+
+// On the liquid: when a stream starts or stops pouring, nudges the liquid a few hundredths of a
+// unit sideways and back, so its Wobble sees the motion and the surface sloshes.
+class PourSlosh : public engine::Component {
+ public:
+  float push = 0.035f;        // world units at the height of the nudge
+  float outSeconds = 0.06f;   // out quickly ...
+  float backSeconds = 0.25f;  // ... and back gently
+
+ protected:
+  void Update() override;
+
+ private:
+  engine::Routine Nudge(float direction);
+  struct Watched {
+    const void* flow = nullptr;
+    bool pouring = false;
+  };
+  std::vector<Watched> watched_;
+  float offset_ = 0.0f;  // the nudge now applied along x
+  engine::RoutineHandle nudge_;
 };
 
 // Adds the effects to an assembled scene, using the level controller's liquid, streams,

@@ -2,6 +2,8 @@
 
 #include "platform/particles/ParticleSystem.h"
 
+#include <algorithm>
+
 namespace engine {
 
 ParticleSystem* ParticleSystemRenderer::particleSystem() const {
@@ -27,6 +29,34 @@ std::span<const Color> ParticleSystemRenderer::colors() const {
 std::span<const float> ParticleSystemRenderer::sizes() const {
   const ParticleSystem* ps = particleSystem();
   return ps ? ps->sizes() : std::span<const float>();
+}
+
+std::span<const glm::vec3> ParticleSystemRenderer::velocities() const {
+  const ParticleSystem* ps = particleSystem();
+  return ps ? ps->velocities() : std::span<const glm::vec3>();
+}
+
+std::span<const float> ParticleSystemRenderer::remainingLifetimes() const {
+  const ParticleSystem* ps = particleSystem();
+  return ps ? ps->remainingLifetimes() : std::span<const float>();
+}
+
+namespace {
+float FadeShare(float remaining, float fadeSeconds) {
+  if (fadeSeconds <= 0.0f) return 1.0f;
+  return std::clamp(remaining / fadeSeconds, 0.0f, 1.0f);
+}
+}  // namespace
+
+Color ParticleSystemRenderer::DrawnColor(size_t index) const {
+  Color c = colors()[index];
+  c.a *= FadeShare(remainingLifetimes()[index], fadeOutSeconds);
+  return c;
+}
+
+float ParticleSystemRenderer::DrawnSize(size_t index) const {
+  const float f = FadeShare(remainingLifetimes()[index], fadeOutSeconds);
+  return sizes()[index] * (0.4f + 0.6f * f);
 }
 
 Bounds ParticleSystemRenderer::bounds() const {
