@@ -116,6 +116,8 @@ struct Texture {
     else
       texels.assign(n, Color32::From(fill));
     deferred.reset();
+    drawnFrom.reset();
+    texelsReleased = false;
     Touch();
   }
   // Drops the texels (width and height stay): for a texture whose GPU copy is all that is used.
@@ -128,6 +130,27 @@ struct Texture {
   // reads them), the texels stay empty until then. Code that reads the texels of a texture that
   // may be deferred calls DrawDeferred first; the renderer does before its upload.
   std::shared_ptr<const DeferredTexels> deferred{};
+
+  // The recipe the texels were drawn from, kept after drawing: a device that holds its own copy
+  // of the texels may give the CPU ones up (ReleaseDrawnTexels) and have them drawn again
+  // should it need them (DrawDeferred does). Writing texels any other way forgets it.
+  std::shared_ptr<const DeferredTexels> drawnFrom{};
+  bool texelsReleased = false;  // given up after an upload; DrawDeferred draws them again
+
+  // Takes the texels the waiting recipe (or the one they were drawn from) drew, keeping it.
+  void TakeDrawnTexels(std::vector<Color> colours) {
+    std::shared_ptr<const DeferredTexels> recipe = deferred ? deferred : drawnFrom;
+    SetTexels(width, height, std::move(colours));
+    drawnFrom = std::move(recipe);
+  }
+  // Gives the texels up when a recipe can draw them again; false (and nothing changes)
+  // otherwise. The revision stays: a device's copy of them is still current.
+  bool ReleaseDrawnTexels() {
+    if (!drawnFrom || deferred || texelCount() == 0) return false;
+    ReleaseTexels();
+    texelsReleased = true;
+    return true;
+  }
 
   // Replaces the texels (exactly w × h of them, or it throws naming the texture), stored in the
   // texture's format, and drops a recipe still waiting.
@@ -166,6 +189,8 @@ struct Texture {
     width = w;
     height = h;
     deferred.reset();
+    drawnFrom.reset();
+    texelsReleased = false;
     Touch();
   }
 };
@@ -173,13 +198,14 @@ struct Texture {
 // Draws a deferred texture's texels now, on the main thread; any other texture (or none) is left
 // as it is. Readers hold textures as const, but every texture is owned as a mutable object (by
 // the asset store or a scene object) and a deferred one's texels are a cache its recipe fills.
+// Texels a device gave up after its upload are drawn again the same way.
 inline void DrawDeferred(const Texture* texture) {
-  if (!texture || !texture->deferred) return;
+  if (!texture || !(texture->deferred || (texture->texelsReleased && texture->drawnFrom))) return;
   Texture& t = const_cast<Texture&>(*texture);
-  const std::shared_ptr<const DeferredTexels> recipe = t.deferred;
+  const std::shared_ptr<const DeferredTexels> recipe = t.deferred ? t.deferred : t.drawnFrom;
   for (const Texture* read : recipe->reads)
     if (read != texture) DrawDeferred(read);
-  t.SetTexels(t.width, t.height, recipe->draw ? recipe->draw() : std::vector<Color>{});
+  t.TakeDrawnTexels(recipe->draw ? recipe->draw() : std::vector<Color>{});
 }
 
 // A 2D image: a texture (or part of one) shown in the overlay or by a sprite renderer.

@@ -132,7 +132,7 @@ const void* GlRenderer::UploadBytes(const engine::Texture& t, size_t texels) {
 }
 
 GLuint GlRenderer::TextureFor(const engine::Texture* t) {
-  engine::DrawDeferred(t);  // generated art is drawn the first time it is shown
+  if (t && t->deferred) engine::DrawDeferred(t);  // generated art is drawn when first shown
   if (!t || t->width <= 0 || t->height <= 0) return whiteTexture_;
   const size_t texels = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
   // A render texture's CPU side: what it shows is its GPU copy.
@@ -152,7 +152,7 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
     }
     return target.texture;
   }
-  if (t->texelCount() < texels) return whiteTexture_;
+  if (!t->texelsReleased && t->texelCount() < texels) return whiteTexture_;
 
   auto* held = static_cast<TextureGpu*>(t->gpu.device.get());
   if (!held || held->life.owner_before(life_) || life_.owner_before(held->life)) {
@@ -169,6 +169,8 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
   e.lastUsedFrame = frame_;
   if (e.id && e.revision == t->revision && e.width == t->width && e.height == t->height)
     return e.id;
+  if (t->texelsReleased) engine::DrawDeferred(t);  // given up after an upload: drawn again
+  if (t->texelCount() < texels) return whiteTexture_;
   const void* bytes = UploadBytes(*t, texels);
   const bool resize = !e.id || e.width != t->width || e.height != t->height;
   if (!e.id) gl::GenTextures(1, &e.id);
@@ -189,6 +191,8 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
   e.width = t->width;
   e.height = t->height;
   ++stats_.textureUploads;
+  // Drawn art is only ever read again for another upload, which its recipe can draw anew.
+  const_cast<engine::Texture*>(t)->ReleaseDrawnTexels();
   return e.id;
 }
 

@@ -264,8 +264,7 @@ void DrawArt(engine::AssetStore& store, const std::vector<const engine::Texture*
   }
   RunAll(jobs);
   for (size_t i = 0; i < waiting.size(); ++i) {
-    engine::Texture& t = *waiting[i];
-    t.SetTexels(t.width, t.height, std::move(texels[i]));
+    waiting[i]->TakeDrawnTexels(std::move(texels[i]));
   }
 }
 

@@ -81,6 +81,33 @@ TEST(AssetsTest, DeferredTexelsAreDrawnOnceWhenFirstAskedFor) {
   EXPECT_EQ(draws, 1);
 }
 
+// Drawn texels may be given up once a device holds its own copy; the recipe draws them again
+// for the next reader. Texels written any other way are never given up.
+TEST(AssetsTest, DrawnTexelsGivenUpAreDrawnAgainWhenRead) {
+  Texture t("picture", 2, 1);
+  int draws = 0;
+  auto recipe = std::make_shared<DeferredTexels>();
+  recipe->draw = [&draws] {
+    ++draws;
+    return std::vector<Color>{Color(1, 0, 0), Color(0, 0, 1)};
+  };
+  t.deferred = recipe;
+  EXPECT_FALSE(t.ReleaseDrawnTexels()) << "nothing drawn yet";
+  DrawDeferred(&t);
+  const uint64_t revision = t.revision;
+  ASSERT_TRUE(t.ReleaseDrawnTexels());
+  EXPECT_EQ(t.texelCount(), 0u);
+  EXPECT_EQ(t.revision, revision) << "a device's copy stays current";
+  EXPECT_EQ(t.width, 2);
+  DrawDeferred(&t);
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(t.GetPixel(1, 0), Color(0, 0, 1));
+
+  t.SetTexels(2, 1, std::vector<Color>(2, Color::White()));
+  EXPECT_FALSE(t.ReleaseDrawnTexels()) << "no recipe draws these";
+  EXPECT_EQ(t.texelCount(), 2u);
+}
+
 // A picture drawn from a mask that is itself generated: the mask's texels are there when the
 // picture's recipe reads them.
 TEST(AssetsTest, TexturesARecipeReadsAreDrawnBeforeIt) {
