@@ -28,9 +28,7 @@ struct Ball {
   std::vector<engine::RaycastHit> hits;
 
   Ball(int textureSize, int segments, int rings) {
-    main.name = "main";
-    main.width = main.height = textureSize;
-    main.pixels.assign(static_cast<size_t>(textureSize) * textureSize, engine::Color::White());
+    main = engine::Texture("main", textureSize, textureSize, engine::Color::White());
     auto mesh = TintoryContent::Meshes::Sphere("ball", kRadius, segments, rings);
     auto material = std::make_shared<engine::Material>("Paintable", "ball");
     material->SetMainTexture(&main);

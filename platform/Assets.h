@@ -2,6 +2,7 @@
 // looked up by name. Catalogues and scene assembly hold plain pointers into this store.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,34 +48,150 @@ struct DeferredTexels {
   std::vector<const Texture*> reads;
 };
 
-// An RGBA texture in CPU memory (32-bit float channels, stored as authored).
+// How a texture keeps its texels: 8 bits a channel (the default: every picture, canvas and
+// mask), or 32-bit floats for the few that must hold values between the 8-bit steps.
+enum class TextureFormat : uint8_t { RGBA32, RGBAFloat };
+
+// An RGBA texture in CPU memory. Its texels live in the store of its format (`texels` for
+// RGBA32, `floatTexels` for RGBAFloat; the other stays empty) and read and write as colours:
+// an 8-bit texture keeps the nearest 8-bit colour of what is written.
 struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
-  std::vector<Color> pixels;    // row-major, row 0 at the bottom
+  TextureFormat format = TextureFormat::RGBA32;
+  std::vector<Color32> texels;     // RGBA32: row-major, row 0 at the bottom
+  std::vector<Color> floatTexels;  // RGBAFloat: the same order
   uint64_t revision = 0;        // bumped by every change, so a GPU copy is uploaded once per change
   mutable GpuCopyHandle gpu{};  // set by the renderer when the texture is first drawn
 
-  Color GetPixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  void SetPixel(int x, int y, Color c) { pixels[static_cast<size_t>(y) * width + x] = c; }
-  void Touch() { ++revision; }  // after writing pixels directly
+  Texture() = default;
+  Texture(std::string name_, int w, int h, TextureFormat format_ = TextureFormat::RGBA32)
+      : name(std::move(name_)), width(w), height(h), format(format_) {}
+  // A w × h texture filled with `fill`.
+  Texture(std::string name_, int w, int h, Color fill,
+          TextureFormat format_ = TextureFormat::RGBA32)
+      : Texture(std::move(name_), w, h, format_) {
+    Allocate(w, h, fill);
+  }
+
+  bool isFloat() const { return format == TextureFormat::RGBAFloat; }
+  size_t texelCount() const { return isFloat() ? floatTexels.size() : texels.size(); }
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * width + x; }
+
+  Color Texel(size_t i) const { return isFloat() ? floatTexels[i] : texels[i].ToColor(); }
+  void SetTexel(size_t i, Color c) {
+    if (isFloat())
+      floatTexels[i] = c;
+    else
+      texels[i] = Color32::From(c);
+  }
+  Color GetPixel(int x, int y) const { return Texel(Index(x, y)); }
+  void SetPixel(int x, int y, Color c) { SetTexel(Index(x, y), c); }
+  void Touch() { ++revision; }  // after writing texels directly
+
+  // Every stored texel as a colour.
+  std::vector<Color> GetPixels() const {
+    if (isFloat()) return floatTexels;
+    std::vector<Color> out(texels.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = texels[i].ToColor();
+    return out;
+  }
+  // Every stored texel set to `c`.
+  void Fill(Color c) {
+    if (isFloat())
+      std::fill(floatTexels.begin(), floatTexels.end(), c);
+    else
+      std::fill(texels.begin(), texels.end(), Color32::From(c));
+    Touch();
+  }
+  // w × h texels of `fill` in the texture's format, replacing what it held.
+  void Allocate(int w, int h, Color fill) {
+    const size_t n = static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
+    width = w;
+    height = h;
+    floatTexels.clear();
+    texels.clear();
+    if (isFloat())
+      floatTexels.assign(n, fill);
+    else
+      texels.assign(n, Color32::From(fill));
+    deferred.reset();
+    drawnFrom.reset();
+    texelsReleased = false;
+    Touch();
+  }
+  // Drops the texels (width and height stay): for a texture whose GPU copy is all that is used.
+  void ReleaseTexels() {
+    texels = {};
+    floatTexels = {};
+  }
 
   // Set while the texels wait to be drawn: width and height are already the texture's (layout
-  // reads them), `pixels` stays empty until then. Code that reads the texels of a texture that
+  // reads them), the texels stay empty until then. Code that reads the texels of a texture that
   // may be deferred calls DrawDeferred first; the renderer does before its upload.
   std::shared_ptr<const DeferredTexels> deferred{};
 
-  // Replaces the texels (exactly w × h of them, or it throws naming the texture) and drops a
-  // recipe still waiting.
-  void SetTexels(int w, int h, std::vector<Color> texels) {
-    if (w <= 0 || h <= 0 || texels.size() != static_cast<size_t>(w) * static_cast<size_t>(h))
-      throw std::length_error("texture \"" + name + "\": " + std::to_string(texels.size()) +
-                              " texels for " + std::to_string(w) + "x" + std::to_string(h));
+  // The recipe the texels were drawn from, kept after drawing: a device that holds its own copy
+  // of the texels may give the CPU ones up (ReleaseDrawnTexels) and have them drawn again
+  // should it need them (DrawDeferred does). Writing texels any other way forgets it.
+  std::shared_ptr<const DeferredTexels> drawnFrom{};
+  bool texelsReleased = false;  // given up after an upload; DrawDeferred draws them again
+
+  // Takes the texels the waiting recipe (or the one they were drawn from) drew, keeping it.
+  void TakeDrawnTexels(std::vector<Color> colours) {
+    std::shared_ptr<const DeferredTexels> recipe = deferred ? deferred : drawnFrom;
+    SetTexels(width, height, std::move(colours));
+    drawnFrom = std::move(recipe);
+  }
+  // Gives the texels up when a recipe can draw them again; false (and nothing changes)
+  // otherwise. The revision stays: a device's copy of them is still current.
+  bool ReleaseDrawnTexels() {
+    if (!drawnFrom || deferred || texelCount() == 0) return false;
+    ReleaseTexels();
+    texelsReleased = true;
+    return true;
+  }
+
+  // Replaces the texels (exactly w × h of them, or it throws naming the texture), stored in the
+  // texture's format, and drops a recipe still waiting.
+  void SetTexels(int w, int h, std::vector<Color> colours) {
+    CheckCount(w, h, colours.size());
+    texels.clear();
+    floatTexels.clear();
+    if (isFloat()) {
+      floatTexels = std::move(colours);
+    } else {
+      texels.resize(colours.size());
+      for (size_t i = 0; i < colours.size(); ++i) texels[i] = Color32::From(colours[i]);
+    }
+    Replaced(w, h);
+  }
+  void SetTexels(int w, int h, std::vector<Color32> bytes) {
+    CheckCount(w, h, bytes.size());
+    texels.clear();
+    floatTexels.clear();
+    if (isFloat()) {
+      floatTexels.resize(bytes.size());
+      for (size_t i = 0; i < bytes.size(); ++i) floatTexels[i] = bytes[i].ToColor();
+    } else {
+      texels = std::move(bytes);
+    }
+    Replaced(w, h);
+  }
+
+ private:
+  void CheckCount(int w, int h, size_t n) const {
+    if (w <= 0 || h <= 0 || n != static_cast<size_t>(w) * static_cast<size_t>(h))
+      throw std::length_error("texture \"" + name + "\": " + std::to_string(n) + " texels for " +
+                              std::to_string(w) + "x" + std::to_string(h));
+  }
+  void Replaced(int w, int h) {
     width = w;
     height = h;
-    pixels = std::move(texels);
     deferred.reset();
+    drawnFrom.reset();
+    texelsReleased = false;
     Touch();
   }
 };
@@ -82,13 +199,14 @@ struct Texture {
 // Draws a deferred texture's texels now, on the main thread; any other texture (or none) is left
 // as it is. Readers hold textures as const, but every texture is owned as a mutable object (by
 // the asset store or a scene object) and a deferred one's texels are a cache its recipe fills.
+// Texels a device gave up after its upload are drawn again the same way.
 inline void DrawDeferred(const Texture* texture) {
-  if (!texture || !texture->deferred) return;
+  if (!texture || !(texture->deferred || (texture->texelsReleased && texture->drawnFrom))) return;
   Texture& t = const_cast<Texture&>(*texture);
-  const std::shared_ptr<const DeferredTexels> recipe = t.deferred;
+  const std::shared_ptr<const DeferredTexels> recipe = t.deferred ? t.deferred : t.drawnFrom;
   for (const Texture* read : recipe->reads)
     if (read != texture) DrawDeferred(read);
-  t.SetTexels(t.width, t.height, recipe->draw ? recipe->draw() : std::vector<Color>{});
+  t.TakeDrawnTexels(recipe->draw ? recipe->draw() : std::vector<Color>{});
 }
 
 // A 2D image: a texture (or part of one) shown in the overlay or by a sprite renderer.

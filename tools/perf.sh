@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the figures of docs/PERFORMANCE.md on this machine: the hot-path benchmarks, the cold
 # start to the first frame, and the peak memory of the windowed game. Builds in build/perf
-# (Release). Run it on an otherwise idle machine.
+# (Release). Run it on an otherwise idle machine. Start-up and windowed memory are given against
+# a bare SDL + OpenGL window (bench/bare_window) of the same size on the same driver, measured
+# in the same run, so the figures compare across machines and drivers.
 #   tools/perf.sh [RUNS]     (RUNS: cold starts to take the median of; default 15)
 set -euo pipefail
 runs="${1:-15}"
@@ -12,8 +14,11 @@ build="$root/build/perf"
 "$root/scripts/setup"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTINTORY_TESTS=OFF \
   -DTINTORY_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tintory tintory_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tintory tintory_bench \
+  tintory_bare_window >/dev/null
 bin="$build/app/tintory"
+bare="$build/bench/tintory_bare_window"
+size="540x960"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -23,7 +28,7 @@ echo "cores: $(nproc); $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //');"
 
 echo "== benchmarks"
 "$build/bench/tintory_bench" --benchmark_min_time=1 \
-  --benchmark_filter='BM_CountToCopyRatio|BM_CountPainted/|BM_CopyTexels|BM_OnFlowCollision|BM_ParticleLanding|BM_FrameWhileBothPipesPour|BM_FrameWhilePainting|BM_SaveData|BM_LoadData|BM_OpenStoreAndLoad|BM_MixWhilePouringWithMusic|BM_SynthesiseAllSounds' \
+  --benchmark_filter='BM_CountToCopyRatio|BM_CountPainted/|BM_CountPaintedMasked/|BM_CopyTexels|BM_OnFlowCollision|BM_ParticleLanding|BM_FrameWhileBothPipesPour|BM_FrameWhilePainting|BM_SaveData|BM_LoadData|BM_OpenStoreAndLoad|BM_MixWhilePouringWithMusic|BM_SynthesiseAllSounds' \
   2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 
 # Median of the wall times (ms) of RUNS runs of a command.
@@ -43,21 +48,37 @@ median_ms() {
 first_frame_ms() {
   local times=()
   for ((i = 0; i < runs; i++)); do
-    SDL_VIDEODRIVER=offscreen "$bin" --frames 1 --data-dir "$data" >/dev/null 2>&1
+    SDL_VIDEODRIVER=offscreen "$bin" --window "$size" --frames 1 --data-dir "$data" >/dev/null 2>&1
     times+=($(grep -o 'First frame shown [0-9]*' "$data/tintory.log" | tail -n 1 | grep -o '[0-9]*$'))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'
 }
 
-echo "== cold start to the first frame (median of $runs)"
+echo "== cold start to the first frame (median of $runs; window $size, offscreen)"
 data="$work/data"
 "$bin" --headless --frames 1 --data-dir "$data" >/dev/null 2>&1  # the profile exists from here on
-echo "window (offscreen), launch to the first frame drawn: $(first_frame_ms) ms"
-echo "window (offscreen), the process's whole life: $(SDL_VIDEODRIVER=offscreen median_ms "$bin" --frames 1 --data-dir "$data") ms"
+bare_life=$(SDL_VIDEODRIVER=offscreen median_ms "$bare" --window "$size" --frames 1)
+first=$(first_frame_ms)
+echo "bare window, the process's whole life (open, clear, close): $bare_life ms"
+echo "game, launch to the first frame drawn: $first ms ($(awk -v a="$first" -v b="$bare_life" 'BEGIN {printf "%.2f", a / b}')x the bare window's life)"
+echo "game, the process's whole life: $(SDL_VIDEODRIVER=offscreen median_ms "$bin" --window "$size" --frames 1 --data-dir "$data") ms"
 echo "headless, the process's whole life: $(median_ms "$bin" --headless --frames 1 --data-dir "$data") ms"
 
-echo "== peak memory of the windowed game (offscreen; max resident set)"
+echo "== peak memory (max resident set, MB); windowed runs against the bare window, same size and driver"
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
-echo "600 frames pouring:     $(($(SDL_VIDEODRIVER=offscreen peak "$bin" --frames 600 --autopour --data-dir "$data") / 1024)) MB"
-echo "3 levels of autoplay:   $(($(SDL_VIDEODRIVER=offscreen peak "$bin" --autoplay 3 --data-dir "$data") / 1024)) MB"
-echo "headless, 600 frames:   $(($(peak "$bin" --headless --frames 600 --autopour --data-dir "$data") / 1024)) MB"
+mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
+bare1=$(SDL_VIDEODRIVER=offscreen peak "$bare" --window "$size" --frames 1)
+bare600=$(SDL_VIDEODRIVER=offscreen peak "$bare" --window "$size" --frames 600)
+echo "bare window, 1 frame / 600 frames: $(mb "$bare1") / $(mb "$bare600")"
+above() {  # label, bare window's peak (kB), game command...
+  local label="$1" base="$2"
+  shift 2
+  local game
+  game=$(SDL_VIDEODRIVER=offscreen peak "$@")
+  echo "$label $(mb "$game"), $(mb $((game - base))) above the bare window"
+}
+above "game, 1 frame:               " "$bare1" "$bin" --window "$size" --frames 1 --data-dir "$data"
+above "game, 600 frames pouring:    " "$bare600" "$bin" --window "$size" --frames 600 --autopour --data-dir "$data"
+above "game, 3 levels of autoplay:  " "$bare600" "$bin" --window "$size" --autoplay 3 --data-dir "$data"
+echo "headless, 1 frame:            $(mb "$(peak "$bin" --headless --frames 1 --data-dir "$data")")"
+echo "headless, 600 frames pouring: $(mb "$(peak "$bin" --headless --frames 600 --autopour --data-dir "$data")")"

@@ -212,6 +212,7 @@ class GlRenderer final : public engine::GraphicsDevice {
 
   MeshGpu* MeshFor(const std::shared_ptr<engine::Mesh>& mesh);
   GLuint TextureFor(const engine::Texture* texture);
+  const void* UploadBytes(const engine::Texture& texture, size_t texels);
   void UseUploadUnit();
   static constexpr int kUploadUnit = 15;  // GL 3.3 and ES 3.0 both offer at least 16
   RenderTargetGpu& TargetFor(const engine::RenderTexture& target);

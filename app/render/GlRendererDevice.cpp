@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <variant>
+#include <vector>
 
 namespace TintoryApp {
 
@@ -103,17 +104,20 @@ void GlRenderer::ReadPixels(const engine::RenderTexture& source, engine::Texture
   RenderTargetGpu& gpu = TargetFor(source);
   SyncTarget(source);
   const size_t texels = static_cast<size_t>(gpu.width) * static_cast<size_t>(gpu.height);
-  pixelBytes_.resize(texels * 4);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
-  gl::ReadPixels(0, 0, gpu.width, gpu.height, GL_RGBA, GL_UNSIGNED_BYTE, pixelBytes_.data());
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   out.width = gpu.width;
   out.height = gpu.height;
-  out.pixels.resize(texels);
-  for (size_t i = 0; i < texels; ++i) {
-    out.pixels[i] = Color(static_cast<float>(pixelBytes_[i * 4 + 0]) / 255.0f,
-                          static_cast<float>(pixelBytes_[i * 4 + 1]) / 255.0f,
-                          static_cast<float>(pixelBytes_[i * 4 + 2]) / 255.0f, 1.0f);
+  out.deferred.reset();
+  // An 8-bit texture takes the bytes as they are; a float one through the scratch buffer.
+  std::vector<engine::Color32> bytes;
+  std::vector<engine::Color32>& into = out.isFloat() ? bytes : out.texels;
+  into.resize(texels);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
+  gl::ReadPixels(0, 0, gpu.width, gpu.height, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (engine::Color32& c : into) c.a = 255;  // RGB only
+  if (out.isFloat()) {
+    out.floatTexels.resize(texels);
+    for (size_t i = 0; i < texels; ++i) out.floatTexels[i] = bytes[i].ToColor();
   }
   out.Touch();
   if (&out == &source.cpu) gpu.syncedRevision = out.revision;  // read back into itself

@@ -16,12 +16,6 @@ namespace {
 constexpr uint64_t kForgetAfterFrames = 600;  // undrawn for this long: the GPU copy goes
 constexpr uint64_t kSweepEvery = 60;          // frames between looks for such copies
 
-uint8_t ToByte(float v) {
-  if (!(v > 0.0f)) return 0;  // NaN too
-  if (v >= 1.0f) return 255;
-  return static_cast<uint8_t>(v * 255.0f + 0.5f);
-}
-
 // Area-weighted vertex normals, for meshes that come without any.
 void ComputeNormals(const engine::Mesh& mesh, std::vector<glm::vec3>& out) {
   out.assign(mesh.positions().size(), glm::vec3(0.0f));
@@ -122,27 +116,35 @@ void GlRenderer::UseUploadUnit() {
   gl::ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kUploadUnit));
 }
 
+// The texels of `t` as RGBA bytes for an upload: an 8-bit texture's own texels as they are, a
+// float one's converted into the renderer's scratch buffer.
+const void* GlRenderer::UploadBytes(const engine::Texture& t, size_t texels) {
+  if (!t.isFloat()) return t.texels.data();
+  pixelBytes_.resize(texels * 4);
+  for (size_t i = 0; i < texels; ++i) {
+    const engine::Color32 c = engine::Color32::From(t.floatTexels[i]);
+    pixelBytes_[i * 4 + 0] = c.r;
+    pixelBytes_[i * 4 + 1] = c.g;
+    pixelBytes_[i * 4 + 2] = c.b;
+    pixelBytes_[i * 4 + 3] = c.a;
+  }
+  return pixelBytes_.data();
+}
+
 GLuint GlRenderer::TextureFor(const engine::Texture* t) {
-  engine::DrawDeferred(t);  // generated art is drawn the first time it is shown
+  if (t && t->deferred) engine::DrawDeferred(t);  // generated art is drawn when first shown
   if (!t || t->width <= 0 || t->height <= 0) return whiteTexture_;
   const size_t texels = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
   // A render texture's CPU side: what it shows is its GPU copy.
   if (auto it = life_->byCpu.find(t); it != life_->byCpu.end()) {
     RenderTargetGpu& target = *it->second;
     if (!target.everSynced || target.syncedRevision != t->revision) {
-      if (t->pixels.size() >= texels && target.width == t->width && target.height == t->height) {
-        pixelBytes_.resize(texels * 4);
-        for (size_t i = 0; i < texels; ++i) {
-          const Color& c = t->pixels[i];
-          pixelBytes_[i * 4 + 0] = ToByte(c.r);
-          pixelBytes_[i * 4 + 1] = ToByte(c.g);
-          pixelBytes_[i * 4 + 2] = ToByte(c.b);
-          pixelBytes_[i * 4 + 3] = ToByte(c.a);
-        }
+      if (t->texelCount() >= texels && target.width == t->width && target.height == t->height) {
+        const void* bytes = UploadBytes(*t, texels);
         UseUploadUnit();
         gl::BindTexture(GL_TEXTURE_2D, target.texture);
         gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
-                          pixelBytes_.data());
+                          bytes);
         ++stats_.renderTargetUploads;
       }
       target.syncedRevision = t->revision;
@@ -150,7 +152,7 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
     }
     return target.texture;
   }
-  if (t->pixels.size() < texels) return whiteTexture_;
+  if (!t->texelsReleased && t->texelCount() < texels) return whiteTexture_;
 
   auto* held = static_cast<TextureGpu*>(t->gpu.device.get());
   if (!held || held->life.owner_before(life_) || life_.owner_before(held->life)) {
@@ -167,33 +169,30 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
   e.lastUsedFrame = frame_;
   if (e.id && e.revision == t->revision && e.width == t->width && e.height == t->height)
     return e.id;
-  pixelBytes_.resize(texels * 4);
-  for (size_t i = 0; i < texels; ++i) {
-    const Color& c = t->pixels[i];
-    pixelBytes_[i * 4 + 0] = ToByte(c.r);
-    pixelBytes_[i * 4 + 1] = ToByte(c.g);
-    pixelBytes_[i * 4 + 2] = ToByte(c.b);
-    pixelBytes_[i * 4 + 3] = ToByte(c.a);
-  }
+  if (t->texelsReleased) engine::DrawDeferred(t);  // given up after an upload: drawn again
+  if (t->texelCount() < texels) return whiteTexture_;
+  const void* bytes = UploadBytes(*t, texels);
   const bool resize = !e.id || e.width != t->width || e.height != t->height;
   if (!e.id) gl::GenTextures(1, &e.id);
   UseUploadUnit();
   gl::BindTexture(GL_TEXTURE_2D, e.id);
   if (resize) {
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixelBytes_.data());
+                   bytes);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   } else {
     gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
-                      pixelBytes_.data());
+                      bytes);
   }
   e.revision = t->revision;
   e.width = t->width;
   e.height = t->height;
   ++stats_.textureUploads;
+  // Drawn art is only ever read again for another upload, which its recipe can draw anew.
+  const_cast<engine::Texture*>(t)->ReleaseDrawnTexels();
   return e.id;
 }
 

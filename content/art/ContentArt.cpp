@@ -35,8 +35,7 @@ engine::Texture* AddTexture(engine::AssetStore& store, std::string name) {
   while (store.Find<engine::Texture>(name)) name += "_";
   auto texture = std::make_unique<engine::Texture>();
   texture->name = std::move(name);
-  texture->width = texture->height = 1;
-  texture->pixels.assign(1, Color::Clear());
+  texture->Allocate(1, 1, Color::Clear());
   return store.Add(std::move(texture));
 }
 
@@ -61,7 +60,7 @@ void Defer(engine::Texture& texture, int size, std::function<std::vector<Color>(
   recipe->draw = std::move(draw);
   recipe->reads = std::move(reads);
   texture.width = texture.height = size;
-  texture.pixels = {};
+  texture.ReleaseTexels();
   texture.deferred = std::move(recipe);
   texture.Touch();
 }
@@ -265,8 +264,7 @@ void DrawArt(engine::AssetStore& store, const std::vector<const engine::Texture*
   }
   RunAll(jobs);
   for (size_t i = 0; i < waiting.size(); ++i) {
-    engine::Texture& t = *waiting[i];
-    t.SetTexels(t.width, t.height, std::move(texels[i]));
+    waiting[i]->TakeDrawnTexels(std::move(texels[i]));
   }
 }
 

@@ -462,11 +462,9 @@ engine::Texture TableTexture(const std::string& theme, int size) {
   } else {
     c.Rect(0.0f, 0.0f, 1.0f, 1.0f, Color(0.9f, 0.88f, 0.92f));
   }
-  engine::Texture t;
-  t.name = "table_" + theme;
-  t.width = t.height = size;
-  t.pixels = std::move(c.pixels());
-  for (Color& p : t.pixels) p.a = 1.0f;
+  for (Color& p : c.pixels()) p.a = 1.0f;
+  engine::Texture t("table_" + theme, size, size);
+  t.SetTexels(size, size, std::move(c.pixels()));
   return t;
 }
 

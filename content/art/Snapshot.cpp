@@ -375,10 +375,7 @@ std::vector<Color> Snapshot::Finish() {
 }
 
 void Snapshot::FinishInto(engine::Texture& texture) {
-  texture.pixels = Finish();
-  texture.width = width_;
-  texture.height = height_;
-  texture.Touch();
+  texture.SetTexels(width_, height_, Finish());
 }
 
 Color SampleBilinear(const engine::Texture& t, glm::vec2 uv, bool repeat) {
@@ -394,7 +391,7 @@ Color SampleBilinear(const engine::Texture& t, glm::vec2 uv, bool repeat) {
       x = std::clamp(x, 0, t.width - 1);
       y = std::clamp(y, 0, t.height - 1);
     }
-    return t.pixels[static_cast<size_t>(y) * static_cast<size_t>(t.width) + x];
+    return t.GetPixel(x, y);
   };
   const int x = static_cast<int>(flx), y = static_cast<int>(fly);
   return Lerp(Lerp(texel(x, y), texel(x + 1, y), ax),
@@ -404,16 +401,13 @@ Color SampleBilinear(const engine::Texture& t, glm::vec2 uv, bool repeat) {
 const engine::Texture& SoftShadowTexture() {
   static const engine::Texture texture = [] {
     constexpr int kSize = 64;
-    engine::Texture t;
-    t.name = "soft_shadow";
-    t.width = t.height = kSize;
-    t.pixels.resize(kSize * kSize);
+    engine::Texture t("soft_shadow", kSize, kSize, Color::Clear());
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
         const float dx = (static_cast<float>(x) + 0.5f) / (kSize * 0.5f) - 1.0f;
         const float dy = (static_cast<float>(y) + 0.5f) / (kSize * 0.5f) - 1.0f;
         const float k = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
-        t.pixels[static_cast<size_t>(y * kSize + x)] = Color(0.0f, 0.0f, 0.05f, 0.5f * k * k);
+        t.SetPixel(x, y, Color(0.0f, 0.0f, 0.05f, 0.5f * k * k));
       }
     return t;
   }();

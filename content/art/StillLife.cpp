@@ -228,8 +228,7 @@ engine::Texture Painted(const engine::Texture* texture,
   if (texture && texture->width > 0 && texture->height > 0) {
     out = *texture;
   } else {
-    out.width = out.height = 8;
-    out.pixels.assign(64, Color::White());
+    out.Allocate(8, 8, Color::White());
   }
   out.name += "_painted";
   if (paints.empty()) return out;
@@ -271,8 +270,8 @@ engine::Texture Painted(const engine::Texture* texture,
   for (size_t i = 0; i < owner.size(); ++i) {
     const Color paint =
         owner[i] >= 0 ? paints[static_cast<size_t>(owner[i])].color : Color::White();
-    Color& t = out.pixels[i];
-    t = Color(t.r * paint.r, t.g * paint.g, t.b * paint.b, t.a);
+    const Color t = out.Texel(i);
+    out.SetTexel(i, Color(t.r * paint.r, t.g * paint.g, t.b * paint.b, t.a));
   }
   return out;
 }

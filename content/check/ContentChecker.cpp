@@ -313,8 +313,9 @@ class Checker {
                     Quote(main->name) + " is " + Size(*main) +
                     "; the painted share is measured texel by texel");
       }
-      const bool paintable = std::any_of(mask->pixels.begin(), mask->pixels.end(),
-                                         [](Color c) { return !(c == Color::Clear()); });
+      bool paintable = false;
+      for (size_t i = 0; i < mask->texelCount() && !paintable; ++i)
+        paintable = !(mask->Texel(i) == Color::Clear());
       if (!paintable) {
         Problem(at, "paintTextureMask",
                 Quote(mask->name) + " has no paintable texel (all transparent black)");

@@ -53,20 +53,23 @@ void FamilyStageLook::Start() {
   engine::Material* material = renderer ? renderer->material() : nullptr;  // this copy's own
   const engine::Texture* art = material ? material->mainTexture() : nullptr;
   if (!art || art->width != layout->width || art->height != layout->height ||
-      art->pixels.size() != layout->partOf.size()) {
+      art->texelCount() != layout->partOf.size()) {
     engine::Log::Warning("Level \"", level.name, "\": the object's texture does not have the ",
                          layout->family, "'s layout of ", layout->width, " x ", layout->height,
                          " texels, so the earlier stages are not shown");
     return;
   }
-  look_ = std::make_unique<engine::Texture>(*art);
-  look_->name = art->name + " (" + level.name + ")";
-  for (size_t i = 0; i < look_->pixels.size(); ++i) {
+  // Kept in floats: the earlier parts show the art times their colour exactly, without a second
+  // rounding on top of the art's own (one small texture per painted object).
+  look_ = std::make_unique<engine::Texture>(art->name + " (" + level.name + ")", art->width,
+                                            art->height, engine::TextureFormat::RGBAFloat);
+  look_->SetTexels(art->width, art->height, art->GetPixels());
+  for (size_t i = 0; i < look_->texelCount(); ++i) {
     const int p = layout->partOf[i];
     if (p < 0 || !colourOf[static_cast<size_t>(p)]) continue;
     const engine::Color c = *colourOf[static_cast<size_t>(p)];
-    engine::Color& texel = look_->pixels[i];
-    texel = engine::Color(texel.r * c.r, texel.g * c.g, texel.b * c.b, texel.a);
+    const engine::Color texel = look_->Texel(i);
+    look_->SetTexel(i, engine::Color(texel.r * c.r, texel.g * c.g, texel.b * c.b, texel.a));
   }
   look_->Touch();
   templateLook_ = art;

@@ -127,10 +127,7 @@ void Fish(engine::AssetStore& store) {
   AddPaintable(store, "obj_fish", mesh, AddArt(store, art), kLevelObjectPosition);
 
   // The middle of the body's face, which a player covers fully.
-  auto mask = std::make_unique<engine::Texture>();
-  mask->name = "mask_front";
-  mask->width = mask->height = kSize;
-  mask->pixels.assign(kSize * kSize, engine::Color::Clear());
+  auto mask = std::make_unique<engine::Texture>("mask_front", kSize, kSize, engine::Color::Clear());
   const UvRect middle{front.At(0.28f, 0.0f).x, 0.3f, front.At(0.72f, 0.0f).x, 0.75f};
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {

@@ -101,16 +101,15 @@ PatchFn Quad(glm::vec3 bl, glm::vec3 tl, glm::vec3 tr, glm::vec3 br, glm::vec3 o
 }
 
 LineArt::LineArt(std::string name, int size) : size_(size) {
-  texture_ = std::make_unique<engine::Texture>();
-  texture_->name = std::move(name);
-  texture_->width = texture_->height = size;
-  texture_->pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size),
-                          engine::Color::White());
+  // Drawn in floats, so overlapping soft edges add up as they would on paper, and stored in 8
+  // bits once finished.
+  texture_ = std::make_unique<engine::Texture>(std::move(name), size, size, engine::Color::White(),
+                                               engine::TextureFormat::RGBAFloat);
 }
 
 void LineArt::Plot(int x, int y, engine::Color c, float coverage) {
   if (x < 0 || y < 0 || x >= size_ || y >= size_ || coverage <= 0.0f) return;
-  engine::Color& p = texture_->pixels[static_cast<size_t>(y) * size_ + x];
+  engine::Color& p = texture_->floatTexels[static_cast<size_t>(y) * size_ + x];
   const float k = std::min(1.0f, coverage);
   p = engine::Color(p.r + (c.r - p.r) * k, p.g + (c.g - p.g) * k, p.b + (c.b - p.b) * k, 1.0f);
 }
@@ -187,7 +186,11 @@ void LineArt::Frame(const UvRect& r, float width, engine::Color c) {
 }
 
 std::unique_ptr<engine::Texture> LineArt::Take() {
-  return std::move(texture_);
+  if (!texture_) return nullptr;
+  auto out = std::make_unique<engine::Texture>(texture_->name, size_, size_);
+  out->SetTexels(size_, size_, std::move(texture_->floatTexels));
+  texture_.reset();
+  return out;
 }
 
 std::vector<engine::Color> FacingTexels(const std::shared_ptr<engine::Mesh>& mesh, int size,

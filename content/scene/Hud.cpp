@@ -65,10 +65,7 @@ const engine::Sprite* GoldButtonSprite(engine::AssetStore& assets) {
   const std::string name = "hud_gold_button";
   if (const engine::Sprite* existing = assets.Find<engine::Sprite>(name)) return existing;
   const int d = 256;
-  auto texture = std::make_unique<engine::Texture>();
-  texture->name = name;
-  texture->width = texture->height = d;
-  texture->pixels.resize(static_cast<size_t>(d) * d);
+  auto texture = std::make_unique<engine::Texture>(name, d, d, Color::Clear());
   const float r = d * 0.5f;
   for (int y = 0; y < d; ++y) {
     for (int x = 0; x < d; ++x) {

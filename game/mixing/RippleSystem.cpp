@@ -20,6 +20,8 @@ namespace TintoryGame {
 namespace {
 
 constexpr engine::Color kRestLevel{0.5f, 0.5f, 0.5f, 1.0f};
+// Height fields hold the rest level 0.5 and small waves around it, which 8 bits would round.
+constexpr engine::TextureFormat kHeightFormat = engine::TextureFormat::RGBAFloat;
 
 glm::vec3 RandomOnUnitSphere() {
   const float z = engine::Random::Range(-1.0f, 1.0f);
@@ -48,8 +50,8 @@ void RippleSystem::OnEnable() {
   }
   _waterSizeWidth = _bufferCurrent->width();
   _waterSizeHeight = _bufferCurrent->height();
-  _bufferPrev = std::make_unique<engine::RenderTexture>(_bufferCurrent->name() + "_prev",
-                                                        _waterSizeWidth, _waterSizeHeight);
+  _bufferPrev = std::make_unique<engine::RenderTexture>(
+      _bufferCurrent->name() + "_prev", _waterSizeWidth, _waterSizeHeight, kHeightFormat);
   if (auto* r = GetComponent<engine::Renderer>())
     if (engine::Material* m = r->material()) m->SetMainTexture(&_bufferCurrent->cpu);
 }
@@ -63,7 +65,8 @@ void RippleSystem::Start() {
 engine::RenderTexture& RippleSystem::Scratch(std::unique_ptr<engine::RenderTexture>& slot,
                                              const char* name) {
   if (!slot || slot->width() != _waterSizeWidth || slot->height() != _waterSizeHeight)
-    slot = std::make_unique<engine::RenderTexture>(name, _waterSizeWidth, _waterSizeHeight);
+    slot = std::make_unique<engine::RenderTexture>(name, _waterSizeWidth, _waterSizeHeight,
+                                                   kHeightFormat);
   engine::Graphics::Clear(*slot, kRestLevel);
   return *slot;
 }

@@ -28,7 +28,9 @@ class RippleSystem : public engine::Component {
   bool rainDrops = false;  // a random drop every frame
   float dropSize = 1.0f;
   float damping = 1.0f;  // used clamped to 0..1
-  // The current height field (content), also the main texture of the object's material.
+  // The current height field (content), also the main texture of the object's material; made
+  // with TextureFormat::RGBAFloat, as the buffers this system adds are, so the rest level and
+  // small waves keep their values on the CPU side.
   std::shared_ptr<engine::RenderTexture> _bufferCurrent;
   std::string waterShader = "RippleSimulation";
 

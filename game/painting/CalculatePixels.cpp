@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -151,6 +152,83 @@ size_t CountVector(const engine::Color* texels, size_t begin, size_t end, engine
 }
 #endif
 
+// --- 8-bit texels: one 32-bit word each ---
+
+static_assert(sizeof(engine::Color32) == sizeof(uint32_t) &&
+                  std::is_trivially_copyable_v<engine::Color32>,
+              "the count reads an 8-bit texel as one 32-bit word");
+
+// The word an 8-bit texel equal to `baseColor` has, or nullopt when no 8-bit colour equals it.
+std::optional<uint32_t> BaseWord(engine::Color baseColor) {
+  const engine::Color32 nearest = engine::Color32::From(baseColor);
+  if (!TexelColorsEqual(nearest.ToColor(), baseColor)) return std::nullopt;
+  uint32_t word;
+  std::memcpy(&word, &nearest, sizeof word);
+  return word;
+}
+
+inline uint32_t WordAt(const engine::Color32* texels, size_t i) {
+  uint32_t word;
+  std::memcpy(&word, texels + i, sizeof word);
+  return word;
+}
+
+size_t CountWordsScalar(const engine::Color32* texels, size_t begin, size_t end, uint32_t base,
+                        const std::vector<bool>* paintMask) {
+  size_t unpainted = 0;
+  if (paintMask) {
+    const std::vector<bool>& mask = *paintMask;
+    for (size_t i = begin; i < end; ++i)
+      unpainted += (!mask[i] || WordAt(texels, i) == base) ? 1 : 0;
+  } else {
+    for (size_t i = begin; i < end; ++i) unpainted += WordAt(texels, i) == base ? 1 : 0;
+  }
+  return unpainted;
+}
+
+#if defined(__SSE2__)
+// Sixteen texels (four vectors) a step without a mask, four a step with one; an equal lane is
+// all ones (-1), so subtracting the comparison counts it.
+size_t CountWordsVector(const engine::Color32* texels, size_t begin, size_t end, uint32_t base,
+                        const std::vector<bool>* paintMask) {
+  const __m128i b = _mm_set1_epi32(static_cast<int32_t>(base));
+  size_t i = std::min(end, (begin + 3) / 4 * 4);  // quads start at multiples of four
+  size_t unpainted = CountWordsScalar(texels, begin, i, base, paintMask);
+  const auto load = [texels](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + at));
+  };
+  if (paintMask) {
+    const size_t quads = (end - i) / 4;
+    for (size_t done = 0; done < quads;) {
+      const size_t batch = std::min(quads - done, kQuadsPerFold);
+      __m128i counts = _mm_setzero_si128();
+      MaskNibbles inside(*paintMask, i);
+      for (size_t q = 0; q < batch; ++q, i += 4) {
+        const __m128i equal = _mm_cmpeq_epi32(load(i), b);
+        counts = _mm_sub_epi32(counts, _mm_or_si128(equal, kOutsideLanes[inside.Next()]));
+      }
+      unpainted += HorizontalSum(counts);
+      done += batch;
+    }
+  } else {
+    const size_t steps = (end - i) / 16;
+    for (size_t done = 0; done < steps;) {
+      const size_t batch = std::min(steps - done, kQuadsPerFold);
+      __m128i c0 = _mm_setzero_si128(), c1 = c0, c2 = c0, c3 = c0;
+      for (size_t q = 0; q < batch; ++q, i += 16) {
+        c0 = _mm_sub_epi32(c0, _mm_cmpeq_epi32(load(i), b));
+        c1 = _mm_sub_epi32(c1, _mm_cmpeq_epi32(load(i + 4), b));
+        c2 = _mm_sub_epi32(c2, _mm_cmpeq_epi32(load(i + 8), b));
+        c3 = _mm_sub_epi32(c3, _mm_cmpeq_epi32(load(i + 12), b));
+      }
+      unpainted += HorizontalSum(_mm_add_epi32(_mm_add_epi32(c0, c1), _mm_add_epi32(c2, c3)));
+      done += batch;
+    }
+  }
+  return unpainted + CountWordsScalar(texels, i, end, base, paintMask);
+}
+#endif
+
 std::string TextureName(const engine::Texture& tex) {
   return tex.name.empty() ? std::string("(unnamed)") : "'" + tex.name + "'";
 }
@@ -169,13 +247,52 @@ size_t CountUnpaintedTexels(std::span<const engine::Color> texels, size_t begin,
 #endif
 }
 
-std::optional<float> PaintedShare(std::span<const engine::Color> texels, engine::Color baseColor,
-                                  const std::vector<bool>* paintMask) {
+size_t CountUnpaintedTexels(std::span<const engine::Color32> texels, size_t begin, size_t end,
+                            engine::Color baseColor, const std::vector<bool>* paintMask) {
+  end = std::min(end, texels.size());
+  if (paintMask) end = std::min(end, paintMask->size());  // never read past either
+  if (begin >= end) return 0;
+  const std::optional<uint32_t> base = BaseWord(baseColor);
+  if (!base) {  // no texel equals the base: only the texels outside the mask are unpainted
+    if (!paintMask) return 0;
+    size_t outside = 0;
+    for (size_t i = begin; i < end; ++i) outside += (*paintMask)[i] ? 0 : 1;
+    return outside;
+  }
+#if defined(__SSE2__)
+  return CountWordsVector(texels.data(), begin, end, *base, paintMask);
+#else
+  return CountWordsScalar(texels.data(), begin, end, *base, paintMask);
+#endif
+}
+
+namespace {
+template <class T>
+std::optional<float> Share(std::span<const T> texels, engine::Color baseColor,
+                           const std::vector<bool>* paintMask) {
   const size_t n = texels.size();
   if (paintMask && paintMask->size() != n) return std::nullopt;
   if (n == 0) return 0.0f;
   const size_t unpainted = CountUnpaintedTexels(texels, 0, n, baseColor, paintMask);
   return static_cast<float>(n - unpainted) / static_cast<float>(n);
+}
+}  // namespace
+
+std::optional<float> PaintedShare(std::span<const engine::Color> texels, engine::Color baseColor,
+                                  const std::vector<bool>* paintMask) {
+  return Share(texels, baseColor, paintMask);
+}
+
+std::optional<float> PaintedShare(std::span<const engine::Color32> texels, engine::Color baseColor,
+                                  const std::vector<bool>* paintMask) {
+  return Share(texels, baseColor, paintMask);
+}
+
+std::optional<float> PaintedShare(const engine::Texture& tex, engine::Color baseColor,
+                                  const std::vector<bool>* paintMask) {
+  return tex.isFloat()
+             ? PaintedShare(std::span<const engine::Color>(tex.floatTexels), baseColor, paintMask)
+             : PaintedShare(std::span<const engine::Color32>(tex.texels), baseColor, paintMask);
 }
 
 engine::Routine CalculatePixels(const engine::Texture* tex, engine::Color baseColor,
@@ -197,9 +314,9 @@ engine::Routine CalculatePixels(std::shared_ptr<const engine::Texture> tex, engi
   const size_t width = tex->width > 0 ? static_cast<size_t>(tex->width) : 0;
   const size_t height = tex->height > 0 ? static_cast<size_t>(tex->height) : 0;
   const size_t count = width * height;
-  if (tex->pixels.size() < count) {
+  if (tex->texelCount() < count) {
     engine::Log::Error("CalculatePixels: texture ", TextureName(*tex), " is ", width, "x", height,
-                       " but holds only ", tex->pixels.size(), " texels; no result is sent");
+                       " but holds only ", tex->texelCount(), " texels; no result is sent");
     co_return;
   }
   if (paintMask && paintMask->size() != count) {
@@ -208,17 +325,21 @@ engine::Routine CalculatePixels(std::shared_ptr<const engine::Texture> tex, engi
                        " texels; no result is sent");
     co_return;
   }
-  auto texels = std::make_shared<std::vector<engine::Color>>(
-      tex->pixels.begin(), tex->pixels.begin() + static_cast<std::ptrdiff_t>(count));
+  auto texels = std::make_shared<engine::Texture>(tex->name, tex->width, tex->height, tex->format);
+  const auto upTo = static_cast<std::ptrdiff_t>(count);
+  if (tex->isFloat())
+    texels->floatTexels.assign(tex->floatTexels.begin(), tex->floatTexels.begin() + upTo);
+  else
+    texels->texels.assign(tex->texels.begin(), tex->texels.begin() + upTo);
   tex.reset();  // nothing below looks at the texture again
   float result = 0.0f;
 
   co_await engine::SwitchToWorker{};
   // Only the routine's own texels, the mask nobody changes and the base colour are touched here.
-  result = *PaintedShare(*texels, baseColor, paintMask.get());
+  result = *PaintedShare(*std::as_const(texels), baseColor, paintMask.get());
 
   co_await engine::SwitchToMainThread{};
-  if (callback) callback(result, std::move(texels));
+  if (callback) callback(result, CountedTexels(std::move(texels)));
 }
 
 }  // namespace TintoryGame::Utilities::Utils

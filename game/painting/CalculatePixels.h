@@ -18,9 +18,10 @@ namespace TintoryGame::Utilities::Utils {
 
 // One entry per texel, in the texture's texel order: true where the texel takes part.
 using PaintMask = std::shared_ptr<const std::vector<bool>>;
-// Receives the painted share and the texel array that was counted.
-using PixelsCallback =
-    std::function<void(float, std::shared_ptr<const std::vector<engine::Color>>)>;
+// The texels a count worked on: a private copy of the texture (its size, format and texels).
+using CountedTexels = std::shared_ptr<const engine::Texture>;
+// Receives the painted share and the texels that were counted.
+using PixelsCallback = std::function<void(float, CountedTexels)>;
 
 // 1e-5 squared, as a 32-bit float.
 inline constexpr float kTexelEqualitySqrEpsilon = 9.99999944e-11f;
@@ -41,6 +42,12 @@ inline bool TexelColorsEqual(engine::Color a, engine::Color b) {
 // nobody writes meanwhile.
 size_t CountUnpaintedTexels(std::span<const engine::Color> texels, size_t begin, size_t end,
                             engine::Color baseColor, const std::vector<bool>* paintMask);
+// The same over 8-bit texels. An 8-bit colour equals `baseColor` exactly when its bytes equal
+// those of the base's nearest 8-bit colour and that colour itself equals the base (distinct
+// 8-bit colours lie far outside the tolerance), so the count compares 32-bit words; a base
+// between the 8-bit steps equals no texel.
+size_t CountUnpaintedTexels(std::span<const engine::Color32> texels, size_t begin, size_t end,
+                            engine::Color baseColor, const std::vector<bool>* paintMask);
 
 // (L - S) / L in 32-bit floats, with S the unpainted texels and L the texel count: texels
 // outside the mask never count as painted but stay in the divisor. An empty texture gives 0
@@ -48,10 +55,15 @@ size_t CountUnpaintedTexels(std::span<const engine::Color> texels, size_t begin,
 // count: there is no meaningful share then, and reading on would go out of range.
 std::optional<float> PaintedShare(std::span<const engine::Color> texels, engine::Color baseColor,
                                   const std::vector<bool>* paintMask);
+std::optional<float> PaintedShare(std::span<const engine::Color32> texels, engine::Color baseColor,
+                                  const std::vector<bool>* paintMask);
+// Over the texels `tex` stores, in its own format.
+std::optional<float> PaintedShare(const engine::Texture& tex, engine::Color baseColor,
+                                  const std::vector<bool>* paintMask);
 
 // The painted share of `tex` as a timed routine for a component to start. The routine reads
 // the texels into its own array at once, inside StartCoroutine (creating the routine reads
-// nothing), counts them on a worker thread and calls `callback` with the share and that array
+// nothing), counts them on a worker thread and calls `callback` with the share and that copy
 // on the main thread, with the frame's other routines: in a headless world on the next frame.
 //
 // `tex` only has to stay alive until the routine is started: from then on the routine works on

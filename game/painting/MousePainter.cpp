@@ -111,11 +111,11 @@ void MousePainter::OnMixingComplete() {
                        : nullptr;
     if (const engine::Texture* mask = lm->level->paintTextureMask) {
       engine::Ref<MousePainter> self = this;
-      StartCoroutine(Utils::CalculatePixels(
-          mask, engine::Color::Clear(), nullptr,
-          [self](float t, std::shared_ptr<const std::vector<engine::Color>> pixels) {
-            if (MousePainter* p = self.Get()) p->CalculateThresholdCallback(t, std::move(pixels));
-          }));
+      StartCoroutine(Utils::CalculatePixels(mask, engine::Color::Clear(), nullptr,
+                                            [self](float t, Utils::CountedTexels pixels) {
+                                              if (MousePainter* p = self.Get())
+                                                p->CalculateThresholdCallback(t, std::move(pixels));
+                                            }));
     } else {
       threshold = lm->level->paintCompleteThreshold;
     }
@@ -123,23 +123,28 @@ void MousePainter::OnMixingComplete() {
   InitializeCanvas();
 }
 
-void MousePainter::CalculateThresholdCallback(
-    float t, std::shared_ptr<const std::vector<engine::Color>> pixels) {
+void MousePainter::CalculateThresholdCallback(float t, Utils::CountedTexels pixels) {
   LevelManager* lm = LevelManager::Instance();
   // A mask must match the object's texture texel for texel; otherwise the count would read past
   // the paint texture. Fall back to the level's own threshold without a mask.
-  if (!pixels || static_cast<int>(pixels->size()) != pixelsCount_) {
+  if (!pixels || static_cast<int>(pixels->texelCount()) != pixelsCount_) {
     engine::Log::Error("Level \"", lm ? lm->level->name : std::string(), "\": its paint mask has ",
-                       pixels ? pixels->size() : 0, " texels but the object's texture has ",
+                       pixels ? pixels->texelCount() : 0, " texels but the object's texture has ",
                        pixelsCount_, "; using paintCompleteThreshold without the mask");
     threshold = lm ? lm->level->paintCompleteThreshold : 1.0f;
     paintingMask_.reset();
     return;
   }
   threshold = t;
-  auto mask = std::make_shared<std::vector<bool>>(pixels->size());
-  for (size_t i = 0; i < pixels->size(); ++i)
-    (*mask)[i] = !Utils::TexelColorsEqual((*pixels)[i], engine::Color::Clear());
+  const size_t n = pixels->texelCount();
+  auto mask = std::make_shared<std::vector<bool>>(n);
+  if (pixels->isFloat()) {
+    for (size_t i = 0; i < n; ++i)
+      (*mask)[i] = !Utils::TexelColorsEqual(pixels->floatTexels[i], engine::Color::Clear());
+  } else {
+    const engine::Color32 clear{0, 0, 0, 0};  // the one 8-bit colour equal to transparent black
+    for (size_t i = 0; i < n; ++i) (*mask)[i] = !(pixels->texels[i] == clear);
+  }
   paintingMask_ = std::move(mask);
   if (debug) engine::Log::Info("threshold=", t);
 }
@@ -153,12 +158,7 @@ void MousePainter::InitializeCanvas() {
   if (main) {
     texWidth_ = main->width;
     texHeight_ = main->height;
-    tex_ = engine::Texture();
-    tex_.name = "readback";
-    tex_.width = texWidth_;
-    tex_.height = texHeight_;
-    tex_.pixels.assign(static_cast<size_t>(texWidth_) * static_cast<size_t>(texHeight_),
-                       engine::Color::White());
+    tex_ = engine::Texture("readback", texWidth_, texHeight_, engine::Color::White());
     hasReadback_ = true;
     pixelsCount_ = texWidth_ * texHeight_;
   } else {
@@ -296,23 +296,22 @@ engine::Routine MousePainter::CheckPaintedSurface() {
   paintObject_->ReadBack(MaterialName(paintObjectMesh_), tex_);
   if (threadedCalculation) {
     engine::Ref<MousePainter> self = this;
-    StartCoroutine(Utils::CalculatePixels(
-        &tex_, engine::Color::White(), paintingMask_,
-        [self](float v, std::shared_ptr<const std::vector<engine::Color>> px) {
-          if (MousePainter* p = self.Get()) p->OnPaint(v, std::move(px));
-        }));
+    StartCoroutine(Utils::CalculatePixels(&tex_, engine::Color::White(), paintingMask_,
+                                          [self](float v, Utils::CountedTexels px) {
+                                            if (MousePainter* p = self.Get())
+                                              p->OnPaint(v, std::move(px));
+                                          }));
   } else {
     // Inline: without a mask every texel takes part, as in the background count.
     const std::optional<float> share =
-        Utils::PaintedShare(tex_.pixels, engine::Color::White(), paintingMask_.get());
+        Utils::PaintedShare(tex_, engine::Color::White(), paintingMask_.get());
     paintedSurface_ = share.value_or(0.0f);
     OnPaint(paintedSurface_, nullptr);
   }
   co_await engine::NextFrame{};
 }
 
-void MousePainter::OnPaint(float paintedSurface,
-                           std::shared_ptr<const std::vector<engine::Color>>) {
+void MousePainter::OnPaint(float paintedSurface, Utils::CountedTexels) {
   ObjectPainted(paintedSurface / threshold);
   if (highlightComponent_) highlightComponent_->SetHighlightActive(false);
   if (debug) engine::Log::Debug("painted=", paintedSurface);

@@ -76,9 +76,8 @@ class MousePainter : public engine::Component {
   void OnBonusObjectChanged();
   void OnBonusTimeOver();
   void InitializeCanvas();
-  void CalculateThresholdCallback(float t,
-                                  std::shared_ptr<const std::vector<engine::Color>> pixels);
-  void OnPaint(float paintedSurface, std::shared_ptr<const std::vector<engine::Color>> pixels);
+  void CalculateThresholdCallback(float t, Utilities::Utils::CountedTexels pixels);
+  void OnPaint(float paintedSurface, Utilities::Utils::CountedTexels pixels);
   engine::Routine CheckPaintedSurface();
   void ClearTo(engine::Color color);
 

@@ -87,17 +87,17 @@ struct PaintSurface::Stamp {
     return bottom * (1.0f - ty) + top * ty;
   }
 
-  // Applies weight w to one texel; true when it was touched.
-  bool Apply(Color& texel, float w) const {
+  // Applies weight w to texel i of `target`; true when it was touched.
+  bool Apply(Texture& target, size_t i, float w) const {
     if (!(w > 0.0f)) return false;
     if (erase) {
-      texel = Color::White();
+      target.SetTexel(i, Color::White());
     } else if (replace || w > kFullStrength) {
-      texel = color;
+      target.SetTexel(i, color);
     } else {
       w = std::min(w, 1.0f);
       // Written as a weighted sum so a full-strength texel takes the colour exactly.
-      texel = texel * (1.0f - w) + color * w;
+      target.SetTexel(i, target.Texel(i) * (1.0f - w) + color * w);
     }
     return true;
   }
@@ -167,7 +167,7 @@ bool PaintSurface::Sync(bool quiet) {
       }
       const std::string objectName = gameObject() ? gameObject()->name() : std::string();
       created->texture = std::make_unique<RenderTexture>(
-          objectName + "." + material->name + "._PaintTex", width, height);
+          objectName + "." + material->name + "._PaintTex", width, height, textureFormat_);
       Graphics::Clear(*created->texture, Color::White());
       set = created.get();
       sets_.push_back(std::move(created));
@@ -240,6 +240,18 @@ std::shared_ptr<const TexelSurfaceMap> PaintSurface::GetTexelMap(std::string_vie
   return set->map;
 }
 
+void PaintSurface::SetTextureFormat(TextureFormat format) {
+  textureFormat_ = format;
+  for (auto& set : sets_) {
+    Texture& cpu = set->texture->cpu;
+    if (cpu.format == format) continue;
+    const std::vector<Color> kept = cpu.GetPixels();
+    cpu.format = format;
+    cpu.Allocate(cpu.width, cpu.height, Color::White());
+    for (size_t i = 0; i < kept.size() && i < cpu.texelCount(); ++i) cpu.SetTexel(i, kept[i]);
+  }
+}
+
 void PaintSurface::FillWithColor(Color color) {
   if (sets_.empty()) Sync(false);
   for (auto& set : sets_) Graphics::Clear(*set->texture, color);
@@ -259,12 +271,7 @@ bool PaintSurface::ReadBack(std::string_view materialName, Texture& out) {
   if (sets_.empty()) Sync(false);
   const PaintSet* set = Find(materialName, true);
   if (!set) return false;
-  const Texture& source = set->texture->cpu;
-  out.width = source.width;
-  out.height = source.height;
-  out.pixels = source.pixels;
-  for (Color& c : out.pixels) c.a = 1.0f;  // RGB only, as a GPU read-back into RGB gives
-  out.Touch();
+  CopyOpaque(set->texture->cpu, out);  // RGB only, as a GPU read-back into RGB gives
   return true;
 }
 
@@ -330,7 +337,7 @@ bool PaintSurface::Prepare(const PaintBrushSettings& brush, Stamp& stamp, bool e
   const Texture* tex = brush.brushTexture;
   if (!tex) return true;
   if (tex->width <= 0 || tex->height <= 0 ||
-      tex->pixels.size() != static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
+      tex->texelCount() != static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height)) {
     Warn("brush texture '" + tex->name + "' has no usable texels; painting with a round brush");
     return true;
   }
@@ -338,11 +345,12 @@ bool PaintSurface::Prepare(const PaintBrushSettings& brush, Stamp& stamp, bool e
       tex->height != shapeHeight_) {
     // The shape is the alpha of a brush drawn with transparency, else the brightness of an
     // opaque one (white paints, black does not).
-    const bool transparent =
-        std::any_of(tex->pixels.begin(), tex->pixels.end(), [](Color c) { return c.a < 1.0f; });
-    shape_.resize(tex->pixels.size());
+    const size_t n = tex->texelCount();
+    bool transparent = false;
+    for (size_t i = 0; i < n && !transparent; ++i) transparent = tex->Texel(i).a < 1.0f;
+    shape_.resize(n);
     for (size_t i = 0; i < shape_.size(); ++i) {
-      const Color c = tex->pixels[i];
+      const Color c = tex->Texel(i);
       const float s = transparent ? c.a : 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
       shape_[i] = std::isfinite(s) ? std::clamp(s, 0.0f, 1.0f) : 0.0f;
     }
@@ -417,7 +425,7 @@ bool PaintSurface::Stroke3D(const PaintBrushSettings& brush, const char* what, g
   for (auto& set : sets_) {
     const TexelSurfaceMap* map = MapOf(*set, true);
     if (!map) continue;
-    std::vector<Color>& texels = set->texture->cpu.pixels;
+    Texture& texels = set->texture->cpu;
     bool changed = false;
     map->ForEachNear(centre - half, centre + half, [&](const TexelSurfaceMap::Entry& e) {
       const glm::vec3 offset = linear * (e.position - centre);  // world units
@@ -427,7 +435,7 @@ bool PaintSurface::Stroke3D(const PaintBrushSettings& brush, const char* what, g
       const float w =
           textured ? stamp.Weight(glm::dot(offset, t1) * invR, glm::dot(offset, t2) * invR, rho)
                    : stamp.Weight(0.0f, 0.0f, rho);
-      changed |= stamp.Apply(texels[e.texel], w);
+      changed |= stamp.Apply(texels, e.texel, w);
     });
     if (changed) set->texture->cpu.Touch();
     changedAny |= changed;
@@ -498,8 +506,8 @@ bool PaintSurface::StrokeUV(const PaintBrushSettings& brush, glm::vec2 uv, bool 
           if (!centreInside || x != centreX || y != centreY) continue;
           px = py = rho = 0.0f;
         }
-        changed |= stamp.Apply(target.cpu.pixels[static_cast<size_t>(y) * w + x],
-                               stamp.Weight(px, py, rho));
+        changed |=
+            stamp.Apply(target.cpu, static_cast<size_t>(y) * w + x, stamp.Weight(px, py, rho));
       }
     }
     if (changed) target.cpu.Touch();

@@ -78,6 +78,12 @@ class PaintSurface : public Component {
   bool ReadBack(Texture& out);
   bool ReadBack(std::string_view materialName, Texture& out);
 
+  // How the paint textures keep their texels: 8 bits a channel (the default, as the GPU copy),
+  // or floats for tools that study the blending arithmetic itself. Existing textures are
+  // converted, keeping their texels as nearly as the new format can.
+  void SetTextureFormat(TextureFormat format);
+  TextureFormat textureFormat() const { return textureFormat_; }
+
   // The texel map a material's strokes use (for tools and tests); null before there is a mesh.
   std::shared_ptr<const TexelSurfaceMap> GetTexelMap(std::string_view materialName);
 
@@ -110,6 +116,7 @@ class PaintSurface : public Component {
   void Unhook();
 
   std::vector<std::unique_ptr<PaintSet>> sets_;
+  TextureFormat textureFormat_ = TextureFormat::RGBA32;
   std::string lastWarning_;
   // The brush texture's shape, kept while the same texture is in use.
   const Texture* shapeTexture_ = nullptr;

@@ -17,12 +17,14 @@ class Material;
 // source of its contents when there is no GPU.
 class RenderTexture {
  public:
-  RenderTexture(std::string name, int width, int height);
+  // 8-bit texels unless asked for floats (a height field that must keep values between steps).
+  RenderTexture(std::string name, int width, int height,
+                TextureFormat format = TextureFormat::RGBA32);
   const std::string& name() const { return cpu.name; }
   int width() const { return cpu.width; }
   int height() const { return cpu.height; }
   Texture cpu;
-  uint64_t gpuRevision = 0;  // bumped by every GPU write
+  uint64_t gpuRevision = 0;           // bumped by every GPU write
   std::shared_ptr<void> backendData;  // the device's own handle
 };
 
@@ -33,16 +35,21 @@ class GraphicsDevice {
   // Draws `source` over the whole target through `material`'s shader pass `pass`.
   virtual void Blit(const Texture* source, const RenderTexture* sourceTarget, RenderTexture& target,
                     const Material& material, int pass) = 0;
-  // Copies the target into `out` (RGB only: every alpha reads 1), resizing it to match.
+  // Copies the target into `out` (RGB only: every alpha reads 1), resizing it to match; `out`
+  // keeps its own format.
   virtual void ReadPixels(const RenderTexture& source, Texture& out) = 0;
 };
+
+// `source`'s texels into `out` in `out`'s format, every alpha 1 (an RGB read-back's view).
+void CopyOpaque(const Texture& source, Texture& out);
 
 class Graphics {
  public:
   static void Use(GraphicsDevice* device);  // non-owning; the renderer installs itself
   static GraphicsDevice* device();
   static void Clear(RenderTexture& target, Color color);
-  static void Blit(const Texture* source, RenderTexture& target, const Material& material, int pass = 0);
+  static void Blit(const Texture* source, RenderTexture& target, const Material& material,
+                   int pass = 0);
   static void Blit(const RenderTexture& source, RenderTexture& target, const Material& material,
                    int pass = 0);
   static void ReadPixels(const RenderTexture& source, Texture& out);

@@ -83,9 +83,7 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
 
   Texture& atlas = font->atlas_;
   atlas.name = "UIFontAtlas";
-  atlas.width = kAtlasWidth;
-  atlas.height = kAtlasStartHeight;
-  atlas.pixels.assign(static_cast<size_t>(atlas.width) * atlas.height, Color(1, 1, 1, 0));
+  atlas.Allocate(kAtlasWidth, kAtlasStartHeight, Color(1, 1, 1, 0));
   for (uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
   return font;
 }
@@ -112,7 +110,8 @@ bool Font::Place(int w, int h, glm::ivec2& at) {
     if (atlas_.height * 2 > kAtlasMaxHeight) return false;
     // Rows are added at the top; glyphs already placed keep their texels.
     atlas_.height *= 2;
-    atlas_.pixels.resize(static_cast<size_t>(atlas_.width) * atlas_.height, Color(1, 1, 1, 0));
+    atlas_.texels.resize(static_cast<size_t>(atlas_.width) * atlas_.height,
+                         Color32::From(Color(1, 1, 1, 0)));
   }
   at = cursor_;
   cursor_.x += w + 1;

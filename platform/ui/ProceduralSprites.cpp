@@ -22,9 +22,7 @@ const Sprite* Make(AssetStore& store, const std::string& name, int width, int he
   }
   auto texture = std::make_unique<Texture>();
   texture->name = name;
-  texture->width = width;
-  texture->height = height;
-  texture->pixels.resize(static_cast<size_t>(width) * height);
+  texture->Allocate(width, height, Color::Clear());
   const float soft = std::max(softness, 1e-3f);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

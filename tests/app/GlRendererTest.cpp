@@ -199,10 +199,7 @@ TEST_P(RendererTest, FillLineProjectorDrawsItsBandAtTheFarPlane) {
 }
 
 TEST_P(RendererTest, UploadsMeshesAndTexturesOncePerChange) {
-  Texture texture;
-  texture.name = "t";
-  texture.width = texture.height = 2;
-  texture.pixels.assign(4, Color(0.2f, 0.4f, 0.6f));
+  Texture texture("t", 2, 2, Color(0.2f, 0.4f, 0.6f));
   auto material = Flat("Unlit", Color(1, 1, 1));
   material->SetMainTexture(&texture);
   AddQuad(material, {0, 0, 0});
@@ -214,8 +211,7 @@ TEST_P(RendererTest, UploadsMeshesAndTexturesOncePerChange) {
   EXPECT_EQ(renderer.stats().meshUploads, meshes);
   EXPECT_EQ(renderer.stats().textureUploads, textures);
 
-  std::fill(texture.pixels.begin(), texture.pixels.end(), Color(0.8f, 0.6f, 0.4f));
-  texture.Touch();
+  texture.Fill(Color(0.8f, 0.6f, 0.4f));
   ExpectNear(RenderAndRead(), ToRgb(Color(0.8f, 0.6f, 0.4f)));
   EXPECT_EQ(renderer.stats().textureUploads, textures + 1);
 
@@ -234,27 +230,25 @@ TEST_P(RendererTest, RenderTexturesClearBlitAndReadBackAsEightBitRgb) {
   Graphics::ReadPixels(target, out);
   ASSERT_EQ(out.width, 4);
   ASSERT_EQ(out.height, 4);
-  ASSERT_EQ(out.pixels.size(), 16u);
-  EXPECT_NEAR(out.pixels[5].r, 51.0f / 255.0f, 1e-6f);  // stored in 8 bits
-  EXPECT_NEAR(out.pixels[5].g, 102.0f / 255.0f, 1e-6f);
-  EXPECT_NEAR(out.pixels[5].b, 153.0f / 255.0f, 1e-6f);
-  EXPECT_EQ(out.pixels[5].a, 1.0f);
+  ASSERT_EQ(out.texelCount(), 16u);
+  EXPECT_NEAR(out.Texel(5).r, 51.0f / 255.0f, 1e-6f);  // stored in 8 bits
+  EXPECT_NEAR(out.Texel(5).g, 102.0f / 255.0f, 1e-6f);
+  EXPECT_NEAR(out.Texel(5).b, 153.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(out.Texel(5).a, 1.0f);
 
   // A texture drawn through a tinting pass.
-  Texture source;
-  source.width = source.height = 2;
-  source.pixels.assign(4, Color(1.0f, 0.8f, 0.4f));
+  Texture source("source", 2, 2, Color(1.0f, 0.8f, 0.4f));
   Material tint("Unlit");
   tint.SetColor(Color(0.5f, 0.5f, 1.0f));
   Graphics::Blit(&source, target, tint, 0);
   Graphics::ReadPixels(target, out);
-  ExpectNear(ToRgb(out.pixels[0]), ToRgb(Color(0.5f, 0.4f, 0.4f)));
+  ExpectNear(ToRgb(out.Texel(0)), ToRgb(Color(0.5f, 0.4f, 0.4f)));
 
   // A render texture drawn onto itself keeps its picture (the pass reads a copy).
   Material copy("BlitCopy");
   Graphics::Blit(target, target, copy, 0);
   Graphics::ReadPixels(target, out);
-  ExpectNear(ToRgb(out.pixels[10]), ToRgb(Color(0.5f, 0.4f, 0.4f)));
+  ExpectNear(ToRgb(out.Texel(10)), ToRgb(Color(0.5f, 0.4f, 0.4f)));
 
   // An unknown pass copies the source and says so once.
   Log::ResetCounts();
@@ -264,7 +258,7 @@ TEST_P(RendererTest, RenderTexturesClearBlitAndReadBackAsEightBitRgb) {
   Graphics::Blit(&source, target, unknown, 3);
   EXPECT_EQ(Log::WarningCount(), 1);
   Graphics::ReadPixels(target, out);
-  ExpectNear(ToRgb(out.pixels[0]), ToRgb(Color(1.0f, 0.8f, 0.4f)));
+  ExpectNear(ToRgb(out.Texel(0)), ToRgb(Color(1.0f, 0.8f, 0.4f)));
 }
 
 // Paint textures are painted on their CPU copy; GPU passes write the GPU copy. A material
@@ -278,15 +272,12 @@ TEST_P(RendererTest, RenderTextureShowsItsLatestSideThroughAMaterial) {
   ExpectNear(RenderAndRead(), {255, 255, 255});
 
   const auto uploads = renderer.stats().renderTargetUploads;
-  std::fill(paint.cpu.pixels.begin(), paint.cpu.pixels.end(), Color(0.9f, 0.1f, 0.3f));
-  paint.cpu.Touch();
+  paint.cpu.Fill(Color(0.9f, 0.1f, 0.3f));
   ExpectNear(RenderAndRead(), ToRgb(Color(0.9f, 0.1f, 0.3f)));
   RenderAndRead();
   EXPECT_EQ(renderer.stats().renderTargetUploads, uploads + 1);
 
-  Texture source;
-  source.width = source.height = 1;
-  source.pixels.assign(1, Color(0.1f, 0.6f, 0.2f));
+  Texture source("source", 1, 1, Color(0.1f, 0.6f, 0.2f));
   Graphics::Blit(&source, paint, Material("BlitCopy"), 0);
   ExpectNear(RenderAndRead(), ToRgb(Color(0.1f, 0.6f, 0.2f)));
   EXPECT_EQ(renderer.stats().renderTargetUploads, uploads + 1);  // no stale CPU copy over it
@@ -295,10 +286,7 @@ TEST_P(RendererTest, RenderTextureShowsItsLatestSideThroughAMaterial) {
 // A paint texture that uploads while a draw binds its textures must not take the main
 // texture's place: the line art stays visible under unpainted (white) paint.
 TEST_P(RendererTest, PaintUploadsKeepTheMainTextureBound) {
-  Texture lineArt;
-  lineArt.name = "art";
-  lineArt.width = lineArt.height = 1;
-  lineArt.pixels.assign(1, Color(0.2f, 0.4f, 0.6f));
+  Texture lineArt("art", 1, 1, Color(0.2f, 0.4f, 0.6f));
   RenderTexture paint("paint", 8, 8);
   Graphics::Clear(paint, Color(1, 1, 1));
   auto material = Flat("Paintable", Color(1, 1, 1));
@@ -347,10 +335,8 @@ TEST_P(RendererTest, OverlayDrawsGradientsDistanceTextAndClips) {
   gradient.gradientTimes[1] = 0.75f;
   list.commands.push_back(gradient);
   // Top half: distance-field "text" whose field rises from left to right through the edge.
-  Texture field;
-  field.width = 2;
-  field.height = 1;
-  field.pixels = {Color(1, 1, 1, 0.1f), Color(1, 1, 1, 0.9f)};
+  Texture field("field", 2, 1);
+  field.SetTexels(2, 1, std::vector<Color>{Color(1, 1, 1, 0.1f), Color(1, 1, 1, 0.9f)});
   DrawCommand2D text = quadCommand(0, kSize / 2.0f, kSize, kSize, Color(0, 1, 0));
   text.mode = DrawMode2D::SignedDistance;
   text.texture = &field;

@@ -36,11 +36,7 @@ std::shared_ptr<Mesh> Quad() {
 }
 
 std::unique_ptr<Texture> Solid(const char* name, Color color) {
-  auto t = std::make_unique<Texture>();
-  t->name = name;
-  t->width = t->height = 2;
-  t->pixels.assign(4, color);
-  t->Touch();
+  auto t = std::make_unique<Texture>(name, 2, 2, color);
   return t;
 }
 

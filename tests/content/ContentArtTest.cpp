@@ -32,29 +32,29 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 
 // Mean difference of two same-sized pictures, over the colour channels.
 float Difference(const engine::Texture& a, const engine::Texture& b) {
-  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1.0f;
+  if (a.texelCount() != b.texelCount() || a.texelCount() == 0) return 1.0f;
   double sum = 0.0;
-  for (size_t i = 0; i < a.pixels.size(); ++i)
-    sum += std::fabs(a.pixels[i].r - b.pixels[i].r) + std::fabs(a.pixels[i].g - b.pixels[i].g) +
-           std::fabs(a.pixels[i].b - b.pixels[i].b) + std::fabs(a.pixels[i].a - b.pixels[i].a);
-  return static_cast<float>(sum / static_cast<double>(a.pixels.size() * 4));
+  for (size_t i = 0; i < a.texelCount(); ++i)
+    sum += std::fabs(a.Texel(i).r - b.Texel(i).r) + std::fabs(a.Texel(i).g - b.Texel(i).g) +
+           std::fabs(a.Texel(i).b - b.Texel(i).b) + std::fabs(a.Texel(i).a - b.Texel(i).a);
+  return static_cast<float>(sum / static_cast<double>(a.texelCount() * 4));
 }
 
 // How much the picture varies: a blank or one-colour picture has none.
 float Spread(const engine::Texture& t) {
   Color mean = Color::Clear();
-  for (const Color& c : t.pixels) mean = mean + c;
-  mean = mean / static_cast<float>(std::max<size_t>(1, t.pixels.size()));
+  for (const Color& c : t.GetPixels()) mean = mean + c;
+  mean = mean / static_cast<float>(std::max<size_t>(1, t.texelCount()));
   double sum = 0.0;
-  for (const Color& c : t.pixels)
+  for (const Color& c : t.GetPixels())
     sum += std::fabs(c.r - mean.r) + std::fabs(c.g - mean.g) + std::fabs(c.b - mean.b);
-  return static_cast<float>(sum / static_cast<double>(std::max<size_t>(1, t.pixels.size())));
+  return static_cast<float>(sum / static_cast<double>(std::max<size_t>(1, t.texelCount())));
 }
 
 float Coverage(const engine::Texture& t) {
   size_t n = 0;
-  for (const Color& c : t.pixels) n += c.a > 0.5f;
-  return static_cast<float>(n) / static_cast<float>(std::max<size_t>(1, t.pixels.size()));
+  for (const Color& c : t.GetPixels()) n += c.a > 0.5f;
+  return static_cast<float>(n) / static_cast<float>(std::max<size_t>(1, t.texelCount()));
 }
 
 // A drawn object picture: something in the middle, the background left clear at the corners.
@@ -94,8 +94,8 @@ class ShippedArt : public ::testing::Test {
       if (!IsArt(name)) continue;
       ++atLoad_.artSprites;
       const engine::Texture* t = assets().Find<engine::Sprite>(name)->texture;
-      if (!t->deferred || !t->pixels.empty()) atLoad_.drawn.push_back(name);
-      atLoad_.artTexels += t->pixels.size();
+      if (!t->deferred || t->texelCount() != 0) atLoad_.drawn.push_back(name);
+      atLoad_.artTexels += t->texelCount();
     }
     Art::DrawAllArt(assets());
   }
@@ -295,8 +295,8 @@ TEST_F(ArtFromCatalogues, VariantsWithOtherLevelsGetTheirOwnPictureAndEqualOnesS
     const engine::Texture& t = *item.picture->texture;
     float redSum = 0.0f, blueSum = 0.0f;
     int changed = 0;
-    for (size_t i = 0; i < t.pixels.size(); ++i) {
-      const Color a = t.pixels[i], b = bare.pixels[i];
+    for (size_t i = 0; i < t.texelCount(); ++i) {
+      const Color a = t.Texel(i), b = bare.Texel(i);
       if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.2f) continue;
       ++changed;
       redSum += a.r;
@@ -348,16 +348,14 @@ TEST_F(ArtFromCatalogues, AFamilyStandsWholeInThePicturesItsStagesName) {
 
 TEST(StillLifePaintTest, EachPaintCoversItsMaskAndTheRestTakesTheNearest) {
   // A 4 × 1 strip of line art (grey in the middle) and masks keeping texels 0 and 3.
-  engine::Texture art;
-  art.width = 4;
-  art.height = 1;
-  art.pixels = {Color::White(), Color(0.5f, 0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f), Color::White()};
+  // In floats, so the products below are exact.
+  engine::Texture art("art", 4, 1, engine::TextureFormat::RGBAFloat);
+  art.SetTexels(4, 1,
+                std::vector<Color>{Color::White(), Color(0.5f, 0.5f, 0.5f), Color(0.5f, 0.5f, 0.5f),
+                                   Color::White()});
   auto mask = [](std::vector<int> kept) {
-    engine::Texture m;
-    m.width = 4;
-    m.height = 1;
-    m.pixels.assign(4, Color::Clear());
-    for (int k : kept) m.pixels[static_cast<size_t>(k)] = Color::White();
+    engine::Texture m("mask", 4, 1, Color::Clear());
+    for (int k : kept) m.SetTexel(static_cast<size_t>(k), Color::White());
     return m;
   };
   const engine::Texture left = mask({0}), right = mask({3}), all = mask({0, 1, 2, 3});
@@ -369,7 +367,7 @@ TEST(StillLifePaintTest, EachPaintCoversItsMaskAndTheRestTakesTheNearest) {
   };
   const Color halfRed(0.5f, 0.0f, 0.0f), halfBlue(0.0f, 0.0f, 0.5f);
   for (const Case& c : {
-           Case{"no paint", {}, art.pixels},
+           Case{"no paint", {}, art.GetPixels()},
            Case{"no mask: all of it", {{nullptr, red}}, {red, halfRed, halfRed, red}},
            Case{"two regions, the gap split by distance",
                 {{&left, red}, {&right, blue}},
@@ -380,8 +378,8 @@ TEST(StillLifePaintTest, EachPaintCoversItsMaskAndTheRestTakesTheNearest) {
        }) {
     SCOPED_TRACE(c.name);
     const engine::Texture painted = Art::Painted(&art, c.paints);
-    ASSERT_EQ(painted.pixels.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(painted.pixels[i], c.expected[i]) << i;
+    ASSERT_EQ(painted.texelCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(painted.Texel(i), c.expected[i]) << i;
   }
 }
 

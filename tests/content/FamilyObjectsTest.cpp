@@ -88,13 +88,13 @@ TEST(FamilyObjectsTest, EachStagesMaskKeepsAFairReachablePartOfItsOwnRegionOnly)
     const FamilyLayout& layout = LayoutOf(object);
     const auto mesh = object->GetComponent<engine::MeshFilter>()->sharedMesh();
     const engine::Texture* art = ShownTexture(object);
-    ASSERT_EQ(layout.partOf.size(), art->pixels.size());
+    ASSERT_EQ(layout.partOf.size(), art->texelCount());
     // Every texel belongs to a part and has a place on the object, so none is lost to the
     // divisor of the painted share and none stays white in a later stage.
     for (int8_t p : layout.partOf) ASSERT_TRUE(p >= 0 && p < static_cast<int>(f.parts.size()));
     EXPECT_GE(static_cast<float>(
                   engine::TexelSurfaceMap::For(mesh, art->width, art->height)->mappedTexelCount()),
-              0.97f * static_cast<float>(art->pixels.size()));
+              0.97f * static_cast<float>(art->texelCount()));
     for (size_t k = 0; k < f.parts.size(); ++k) {
       SCOPED_TRACE(f.parts[k]);
       // Every stage's template is the same object with the same look.
@@ -110,15 +110,15 @@ TEST(FamilyObjectsTest, EachStagesMaskKeepsAFairReachablePartOfItsOwnRegionOnly)
       // Worked out when first read, not at load.
       EXPECT_NE(mask->deferred, nullptr);
       engine::DrawDeferred(mask);
-      ASSERT_EQ(mask->pixels.size(), art->pixels.size());
+      ASSERT_EQ(mask->texelCount(), art->texelCount());
       size_t kept = 0, outside = 0;
-      for (size_t i = 0; i < mask->pixels.size(); ++i) {
-        if (mask->pixels[i] == engine::Color::Clear()) continue;
+      for (size_t i = 0; i < mask->texelCount(); ++i) {
+        if (mask->Texel(i) == engine::Color::Clear()) continue;
         ++kept;
         outside += layout.partOf[i] != static_cast<int>(k);
       }
       EXPECT_EQ(outside, 0u);
-      EXPECT_GT(static_cast<float>(kept) / static_cast<float>(mask->pixels.size()), 0.2f)
+      EXPECT_GT(static_cast<float>(kept) / static_cast<float>(mask->texelCount()), 0.2f)
           << "a mask should keep a fair part of the texture";
     }
     engine::Destroy(object);
@@ -142,12 +142,12 @@ TEST(FamilyObjectsTest, LaterStagesShowEarlierPartsInTheirColoursOnTheirOwnCopy)
       const engine::Texture* art =
           game.world().assets().Find<engine::Texture>("lineart_" + f.family);
       ASSERT_NE(art, nullptr);
-      const std::vector<engine::Color> before = art->pixels;
+      const std::vector<engine::Color> before = art->GetPixels();
       game.Load();
       engine::GameObject* object = game.lm()->objectForPaint;
       ASSERT_NE(object, nullptr);
       ASSERT_EQ(game.lm()->level, game.Level(kBuildType, first + static_cast<int>(k)));
-      EXPECT_EQ(art->pixels, before) << "the template's texture was changed";
+      EXPECT_EQ(art->GetPixels(), before) << "the template's texture was changed";
       const engine::Texture* shown = ShownTexture(object);
       if (k == 0) {
         EXPECT_EQ(shown, art) << "stage 1 starts from the plain line art";
@@ -156,17 +156,17 @@ TEST(FamilyObjectsTest, LaterStagesShowEarlierPartsInTheirColoursOnTheirOwnCopy)
       ASSERT_NE(shown, art);
       EXPECT_EQ(shown, object->GetComponent<FamilyStageLook>()->ownLook());
       const FamilyLayout& layout = LayoutOf(object);
-      ASSERT_EQ(shown->pixels.size(), art->pixels.size());
+      ASSERT_EQ(shown->texelCount(), art->texelCount());
       size_t wrong = 0;
-      for (size_t i = 0; i < art->pixels.size(); ++i) {
+      for (size_t i = 0; i < art->texelCount(); ++i) {
         const int p = layout.partOf[i];
-        const engine::Color a = art->pixels[i];
+        const engine::Color a = art->Texel(i);
         engine::Color want = a;
         if (p < static_cast<int>(k)) {
           const engine::Color c = colours[p];
           want = engine::Color(a.r * c.r, a.g * c.g, a.b * c.b, a.a);
         }
-        const engine::Color got = shown->pixels[i];
+        const engine::Color got = shown->Texel(i);
         wrong += std::fabs(got.r - want.r) + std::fabs(got.g - want.g) + std::fabs(got.b - want.b) +
                      std::fabs(got.a - want.a) >
                  1e-5f;
@@ -179,7 +179,7 @@ TEST(FamilyObjectsTest, LaterStagesShowEarlierPartsInTheirColoursOnTheirOwnCopy)
       // Nothing was put in the paint texture: it is all white, so the count starts at zero.
       engine::Texture paint;
       ASSERT_TRUE(object->GetComponent<engine::PaintSurface>()->ReadBack(paint));
-      for (const engine::Color& c : paint.pixels) ASSERT_EQ(c, engine::Color::White());
+      for (const engine::Color& c : paint.GetPixels()) ASSERT_EQ(c, engine::Color::White());
     }
   }
 }
@@ -229,8 +229,8 @@ TEST(FamilyObjectsTest, AnEarlierStageOfAnotherObjectIsLeftOutWithAWarning) {
   const engine::Texture* shown = ShownTexture(object);
   ASSERT_NE(shown, art);
   size_t wallsChanged = 0, roofChanged = 0;
-  for (size_t i = 0; i < art->pixels.size(); ++i) {
-    const bool changed = !(shown->pixels[i] == art->pixels[i]);
+  for (size_t i = 0; i < art->texelCount(); ++i) {
+    const bool changed = !(shown->Texel(i) == art->Texel(i));
     wallsChanged += layout.partOf[i] == 0 && changed;
     roofChanged += layout.partOf[i] == 1 && changed;
   }

@@ -79,13 +79,13 @@ TEST(GalleryPanelTest, OpeningItDrawsThePicturesItShowsAndNothingElse) {
     const engine::Texture* shown = button->itemImage->sprite->texture;
     SCOPED_TRACE(shown->name);
     EXPECT_EQ(shown->deferred, nullptr);
-    EXPECT_EQ(shown->pixels.size(), static_cast<size_t>(shown->width * shown->height));
+    EXPECT_EQ(shown->texelCount(), static_cast<size_t>(shown->width * shown->height));
   }
   // The objects' previews are shown nowhere in the game: they stay recipes.
   const engine::Sprite* preview = game.world().assets().Find<engine::Sprite>("preview_apple");
   ASSERT_NE(preview, nullptr);
   EXPECT_NE(preview->texture->deferred, nullptr);
-  EXPECT_TRUE(preview->texture->pixels.empty());
+  EXPECT_TRUE(preview->texture->texelCount() == 0);
 }
 
 }  // namespace

@@ -91,14 +91,14 @@ inline std::vector<bool> Reachable(engine::GameObject* object, int turns) {
 inline float ReachableShare(const std::vector<bool>& reached, const engine::Texture* mask) {
   size_t n = 0;
   for (size_t i = 0; i < reached.size(); ++i)
-    n += reached[i] && (!mask || !(mask->pixels[i] == engine::Color::Clear()));
+    n += reached[i] && (!mask || !(mask->Texel(i) == engine::Color::Clear()));
   return static_cast<float>(n) / static_cast<float>(reached.size());
 }
 
 inline float MaskShare(const engine::Texture& mask) {
   size_t n = 0;
-  for (const engine::Color& c : mask.pixels) n += !(c == engine::Color::Clear());
-  return static_cast<float>(n) / static_cast<float>(mask.pixels.size());
+  for (const engine::Color& c : mask.GetPixels()) n += !(c == engine::Color::Clear());
+  return static_cast<float>(n) / static_cast<float>(mask.texelCount());
 }
 
 // What makes a template paintable by the game.

@@ -26,7 +26,7 @@ int PaintedTexels(engine::PaintSurface* surface) {
   engine::Texture t;
   surface->ReadBack(t);
   int n = 0;
-  for (const engine::Color& c : t.pixels)
+  for (const engine::Color& c : t.GetPixels())
     n += (c.r < 0.999f || c.g < 0.999f || c.b < 0.999f) ? 1 : 0;
   return n;
 }
@@ -150,10 +150,7 @@ TEST(PaintingStageTest, AMaskedLevelCompletesAtTheMasksPaintableShare) {
 TEST(PaintingStageTest, AMaskOfTheWrongSizeFallsBackToTheLevelsThreshold) {
   const int fish = harness::LevelNamed(3, "Fish");
   Game game(Profile(3, fish));
-  auto small = std::make_unique<engine::Texture>();
-  small->name = "tiny_mask";
-  small->width = small->height = 4;
-  small->pixels.assign(16, engine::Color::White());
+  auto small = std::make_unique<engine::Texture>("tiny_mask", 4, 4, engine::Color::White());
   LevelData* level = game.Level(3, fish);
   level->paintTextureMask = game.world().assets().Add(std::move(small));
   level->paintCompleteThreshold = 0.4f;

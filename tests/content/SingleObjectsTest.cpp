@@ -129,9 +129,9 @@ TEST(SingleObjectsTest, EveryObjectIsCleanlyLaidOutAndCompletesWhenDraggedOver) 
     EXPECT_EQ(faults.shared, 0) << "texels shared by two triangles";
     // Line art on white paper: drawn on, but mostly paper.
     size_t drawn = 0;
-    for (const engine::Color& p : art->pixels) drawn += !(p == engine::Color::White());
-    EXPECT_GT(drawn, art->pixels.size() / 50) << "line art";
-    EXPECT_LT(drawn, art->pixels.size() / 2) << "line art";
+    for (const engine::Color& p : art->GetPixels()) drawn += !(p == engine::Color::White());
+    EXPECT_GT(drawn, art->texelCount() / 50) << "line art";
+    EXPECT_LT(drawn, art->texelCount() / 2) << "line art";
 
     // Painting completes at the threshold less the tolerance; with a mask the threshold is the
     // mask's share, so nearly all of it must be reachable.

@@ -140,9 +140,8 @@ TEST(SnapshotTest, TheNearerSurfaceWinsWhateverTheOrderOfDrawing) {
 
 TEST(SnapshotTest, TextureCoordinatesPickTheTexelsTheyName) {
   // Row 0 is the bottom: red, green under blue, white.
-  engine::Texture texture;
-  texture.width = texture.height = 2;
-  texture.pixels = {kRed, Color(0, 1, 0), kBlue, Color::White()};
+  engine::Texture texture("texture", 2, 2);
+  texture.SetTexels(2, 2, std::vector<Color>{kRed, Color(0, 1, 0), kBlue, Color::White()});
   SnapshotMaterial textured = Flat(Color::White());
   textured.texture = &texture;
   Snapshot shot(kSize, kSize, 2);

@@ -73,12 +73,39 @@ TEST(AssetsTest, DeferredTexelsAreDrawnOnceWhenFirstAskedFor) {
   DrawDeferred(&t);
   EXPECT_EQ(draws, 1);
   EXPECT_EQ(t.deferred, nullptr);
-  ASSERT_EQ(t.pixels.size(), 2u);
+  ASSERT_EQ(t.texelCount(), 2u);
   EXPECT_EQ(t.GetPixel(1, 0), Color(0, 0, 1));
   EXPECT_GT(t.revision, revision) << "the GPU copy must follow";
   DrawDeferred(&t);  // drawn already: nothing to do
   DrawDeferred(nullptr);
   EXPECT_EQ(draws, 1);
+}
+
+// Drawn texels may be given up once a device holds its own copy; the recipe draws them again
+// for the next reader. Texels written any other way are never given up.
+TEST(AssetsTest, DrawnTexelsGivenUpAreDrawnAgainWhenRead) {
+  Texture t("picture", 2, 1);
+  int draws = 0;
+  auto recipe = std::make_shared<DeferredTexels>();
+  recipe->draw = [&draws] {
+    ++draws;
+    return std::vector<Color>{Color(1, 0, 0), Color(0, 0, 1)};
+  };
+  t.deferred = recipe;
+  EXPECT_FALSE(t.ReleaseDrawnTexels()) << "nothing drawn yet";
+  DrawDeferred(&t);
+  const uint64_t revision = t.revision;
+  ASSERT_TRUE(t.ReleaseDrawnTexels());
+  EXPECT_EQ(t.texelCount(), 0u);
+  EXPECT_EQ(t.revision, revision) << "a device's copy stays current";
+  EXPECT_EQ(t.width, 2);
+  DrawDeferred(&t);
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(t.GetPixel(1, 0), Color(0, 0, 1));
+
+  t.SetTexels(2, 1, std::vector<Color>(2, Color::White()));
+  EXPECT_FALSE(t.ReleaseDrawnTexels()) << "no recipe draws these";
+  EXPECT_EQ(t.texelCount(), 2u);
 }
 
 // A picture drawn from a mask that is itself generated: the mask's texels are there when the
@@ -94,14 +121,14 @@ TEST(AssetsTest, TexturesARecipeReadsAreDrawnBeforeIt) {
   picture.name = "picture";
   picture.width = picture.height = 1;
   auto recipe = std::make_shared<DeferredTexels>();
-  recipe->draw = [&mask] { return std::vector<Color>{mask.pixels.at(0)}; };
+  recipe->draw = [&mask] { return std::vector<Color>{mask.GetPixels().at(0)}; };
   recipe->reads = {&mask, &picture};  // itself among them: not drawn twice
   picture.deferred = recipe;
 
   DrawDeferred(&picture);
   EXPECT_EQ(mask.deferred, nullptr);
-  ASSERT_EQ(picture.pixels.size(), 1u);
-  EXPECT_EQ(picture.pixels[0], Color::White());
+  ASSERT_EQ(picture.texelCount(), 1u);
+  EXPECT_EQ(picture.Texel(0), Color::White());
 }
 
 // A recipe that draws the wrong number of texels is a fault named at once, not a texture whose
@@ -119,8 +146,8 @@ TEST(AssetsTest, TexelsOfTheWrongCountAreRefusedNamingTheTexture) {
   } catch (const std::length_error& e) {
     EXPECT_NE(std::string(e.what()).find("\"picture\""), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(t.pixels.empty());
-  EXPECT_THROW(t.SetTexels(0, 1, {}), std::length_error);
+  EXPECT_TRUE(t.texelCount() == 0);
+  EXPECT_THROW(t.SetTexels(0, 1, std::vector<Color>{}), std::length_error);
 }
 
 }  // namespace

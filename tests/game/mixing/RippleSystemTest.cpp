@@ -80,7 +80,8 @@ class RippleSystemTest : public ::testing::Test {
     }
     go->SetActive(false);  // content is set before the component is enabled
     auto* ripples = go->AddComponent<RippleSystem>();
-    ripples->_bufferCurrent = std::make_shared<engine::RenderTexture>("ripples", 32, 16);
+    ripples->_bufferCurrent = std::make_shared<engine::RenderTexture>(
+        "ripples", 32, 16, engine::TextureFormat::RGBAFloat);
     go->SetActive(true);
     return ripples;
   }
@@ -134,7 +135,8 @@ TEST_F(RippleSystemTest, HeadlessTheBuffersRestAtMidGreyAndTheStepsAreStillCount
   runner.Step(5);
   EXPECT_EQ(r->stepCount(), 5);
   for (const engine::Texture* t : {&std::as_const(r->_bufferCurrent->cpu), &r->bufferPrev()->cpu})
-    for (const engine::Color& c : t->pixels) ASSERT_EQ(c, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    for (const engine::Color& c : t->GetPixels())
+      ASSERT_EQ(c, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
 }
 
 struct DampingCase {

@@ -32,12 +32,14 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 constexpr Color kClear = Color::Clear();
 
+// A float texture, so the colour tolerance itself can be probed; 8-bit ones have tests below.
 std::unique_ptr<Texture> MakeTexture(std::vector<Color> texels, int width = -1, int height = 1) {
   auto tex = std::make_unique<Texture>();
   tex->name = "Canvas";
+  tex->format = TextureFormat::RGBAFloat;
   tex->width = width < 0 ? static_cast<int>(texels.size()) : width;
   tex->height = height;
-  tex->pixels = std::move(texels);
+  tex->floatTexels = std::move(texels);
   return tex;
 }
 
@@ -48,7 +50,7 @@ PaintMask MakeMask(std::vector<bool> entries) {
 struct Result {
   int calls = 0;
   float share = -1.0f;
-  std::shared_ptr<const std::vector<Color>> texels;
+  CountedTexels texels;
   int64_t frame = -1;
   std::thread::id thread;
 };
@@ -64,7 +66,7 @@ class CalculatePixelsTest : public ::testing::Test {
   void TearDown() override { Log::SetEcho(true); }
 
   PixelsCallback Into(Result& r) {
-    return [this, &r](float share, std::shared_ptr<const std::vector<Color>> texels) {
+    return [this, &r](float share, CountedTexels texels) {
       ++r.calls;
       r.share = share;
       r.texels = std::move(texels);
@@ -126,8 +128,8 @@ TEST_F(CalculatePixelsTest, SharesOfTheWorkedExamplesAndTheirEdges) {
     EXPECT_FLOAT_EQ(r.share, c.expected);
     ASSERT_TRUE(r.texels);
     // The array that was counted, in texture order (bit for bit: NaN is not equal to itself).
-    ASSERT_EQ(r.texels->size(), c.texels.size());
-    EXPECT_TRUE(c.texels.empty() || std::memcmp(r.texels->data(), c.texels.data(),
+    ASSERT_EQ(r.texels->texelCount(), c.texels.size());
+    EXPECT_TRUE(c.texels.empty() || std::memcmp(r.texels->floatTexels.data(), c.texels.data(),
                                                 c.texels.size() * sizeof(Color)) == 0);
   }
 }
@@ -205,6 +207,83 @@ TEST(CountUnpaintedTexelsTest, AgreesWithTheColourEqualityOnEveryTexel) {
   }
 }
 
+// 8-bit texels are counted by their bytes: the same answer as the colour equality on the colours
+// they stand for, over ranges that start and end anywhere, with and without a mask.
+TEST(CountUnpaintedTexelsTest, EightBitTexelsAgreeWithTheColourEqualityOnEveryTexel) {
+  std::mt19937 rng(54321);
+  // White and transparent black (the bases the game uses), an exact 8-bit grey, and a base
+  // between two 8-bit steps, which no 8-bit texel equals.
+  const Color bases[] = {kWhite, kClear, Color32(128, 64, 255, 255).ToColor(),
+                         Color(0.5f, 0.5f, 0.5f, 1.0f)};
+  for (const Color base : bases) {
+    const Color32 near = Color32::From(base);
+    for (int round = 0; round < 30; ++round) {
+      const size_t n = 1 + rng() % 300;
+      std::vector<Color32> texels(n);
+      std::vector<bool> mask(n);
+      for (size_t i = 0; i < n; ++i) {
+        Color32 t = near;
+        switch (rng() % 4) {
+          case 0:
+            break;  // the base's own bytes
+          case 1:
+            t.r = static_cast<uint8_t>(t.r ^ 1);  // one step off in one channel
+            break;
+          case 2:
+            t.a = static_cast<uint8_t>(t.a ^ 0x80);
+            break;
+          default:
+            t = Color32(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                        static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+        }
+        texels[i] = t;
+        mask[i] = rng() % 3 != 0;
+      }
+      const size_t begin = rng() % n;
+      const size_t end = begin + rng() % (n - begin + 1);
+      size_t expected = 0, expectedMasked = 0;
+      for (size_t i = begin; i < end; ++i) {
+        const bool equal = TexelColorsEqual(texels[i].ToColor(), base);
+        expected += equal;
+        expectedMasked += (!mask[i] || equal) ? 1 : 0;
+      }
+      SCOPED_TRACE("base " + std::to_string(base.r) + ", round " + std::to_string(round));
+      EXPECT_EQ(CountUnpaintedTexels(std::span<const Color32>(texels), begin, end, base, nullptr),
+                expected);
+      EXPECT_EQ(CountUnpaintedTexels(std::span<const Color32>(texels), begin, end, base, &mask),
+                expectedMasked);
+    }
+  }
+}
+
+// The paint controller's two counts on 8-bit textures, as it makes them: a readback against
+// white and a mask against transparent black. The counted copy keeps the 8-bit texels.
+TEST_F(CalculatePixelsTest, EightBitTexturesGiveTheSameSharesAsTheirColours) {
+  const Color paint(0.3f, 0.7f, 0.1f, 1.0f);  // between 8-bit steps, as a mixed colour is
+  Texture canvas("readback", 4, 1, kWhite);
+  canvas.SetTexel(1, paint);
+  canvas.SetTexel(3, kBlue);
+  Result r = Count(&canvas, kWhite);
+  ASSERT_EQ(r.calls, 1);
+  EXPECT_FLOAT_EQ(r.share, 0.5f);
+  ASSERT_TRUE(r.texels);
+  EXPECT_EQ(r.texels->format, TextureFormat::RGBA32);
+  EXPECT_EQ(r.texels->texels, canvas.texels);
+
+  r = Count(&canvas, kWhite, MakeMask({true, true, false, false}));
+  EXPECT_FLOAT_EQ(r.share, 0.25f);
+
+  Texture mask("mask", 4, 1, kClear);
+  mask.SetTexel(0, kRed);
+  mask.SetTexel(2, Color(0, 0, 0, 1.0f / 255.0f));  // one step of alpha: paintable
+  r = Count(&mask, kClear);
+  EXPECT_FLOAT_EQ(r.share, 0.5f);
+
+  // A base between the 8-bit steps equals no texel, so everything counts as painted.
+  r = Count(&canvas, Color(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_FLOAT_EQ(r.share, 1.0f);
+}
+
 TEST_F(CalculatePixelsTest, AMaskOfAnotherLengthIsRefusedWithoutAResult) {
   auto tex = MakeTexture({kWhite, kRed, kWhite, kBlue});
   for (size_t length : {size_t{0}, size_t{3}, size_t{5}, size_t{400}}) {
@@ -260,15 +339,15 @@ TEST_F(CalculatePixelsTest, TexelsAreReadWhenTheRoutineIsStartedAndNeverAgain) {
   auto tex = MakeTexture({kWhite, kWhite, kWhite, kWhite});
   Result r;
   Routine routine = CalculatePixels(tex.get(), kWhite, nullptr, Into(r));
-  tex->pixels[0] = kRed;  // after the routine is built, before it is started: counted
+  tex->floatTexels[0] = kRed;  // after the routine is built, before it is started: counted
   host->StartCoroutine(std::move(routine));
-  tex->pixels[1] = kRed;  // a later readback into the same texture: not counted
-  tex.reset();            // nor does the texture have to outlive the count
+  tex->floatTexels[1] = kRed;  // a later readback into the same texture: not counted
+  tex.reset();                 // nor does the texture have to outlive the count
   run.Step();
   ASSERT_EQ(r.calls, 1);
   EXPECT_FLOAT_EQ(r.share, 0.25f);
-  EXPECT_EQ((*r.texels)[0], kRed);
-  EXPECT_EQ((*r.texels)[1], kWhite);
+  EXPECT_EQ(r.texels->Texel(0), kRed);
+  EXPECT_EQ(r.texels->Texel(1), kWhite);
 }
 
 TEST_F(CalculatePixelsTest, AnOwnedTextureIsKeptUntilTheRoutineReadsIt) {
@@ -292,7 +371,7 @@ TEST_F(CalculatePixelsTest, CountsInFlightTogetherEachKeepTheirOwnTexelsAndResul
   auto tex = MakeTexture(std::vector<Color>(8, kWhite));
   Result results[3];
   for (int k = 0; k < 3; ++k) {
-    for (int i = 0; i <= 2 * k; ++i) tex->pixels[i] = kRed;
+    for (int i = 0; i <= 2 * k; ++i) tex->floatTexels[i] = kRed;
     host->StartCoroutine(CalculatePixels(tex.get(), kWhite, nullptr, Into(results[k])));
   }
   run.Step();
@@ -301,7 +380,9 @@ TEST_F(CalculatePixelsTest, CountsInFlightTogetherEachKeepTheirOwnTexelsAndResul
     SCOPED_TRACE(k);
     ASSERT_EQ(results[k].calls, 1);
     EXPECT_FLOAT_EQ(results[k].share, expected[k]);
-    EXPECT_EQ(std::count(results[k].texels->begin(), results[k].texels->end(), kRed), 2 * k + 1);
+    EXPECT_EQ(std::count(results[k].texels->floatTexels.begin(),
+                         results[k].texels->floatTexels.end(), kRed),
+              2 * k + 1);
   }
   EXPECT_NE(results[0].texels, results[1].texels);
 }
@@ -359,11 +440,10 @@ TEST_F(CalculatePixelsTest, ACountWhoseOwnerGoesAwayNeverCallsBack) {
     auto witness = std::make_shared<int>(0);  // held by the callback: freed with the routine
     std::weak_ptr<int> watch = witness;
     RoutineHandle h = owner->StartCoroutine(
-        CalculatePixels(tex.get(), kWhite, nullptr,
-                        [witness, &calls](float, std::shared_ptr<const std::vector<Color>>) {
-                          (void)witness;
-                          ++calls;
-                        }));
+        CalculatePixels(tex.get(), kWhite, nullptr, [witness, &calls](float, CountedTexels) {
+          (void)witness;
+          ++calls;
+        }));
     witness.reset();
     if (c.stopInsteadOfDestroy)
       owner->StopCoroutine(h);

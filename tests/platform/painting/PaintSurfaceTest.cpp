@@ -30,7 +30,7 @@ bool IsWhite(Color c) {
 
 int CountPainted(const RenderTexture& rt) {
   int n = 0;
-  for (const Color& c : rt.cpu.pixels) n += IsWhite(c) ? 0 : 1;
+  for (const Color& c : rt.cpu.GetPixels()) n += IsWhite(c) ? 0 : 1;
   return n;
 }
 
@@ -64,14 +64,19 @@ class PaintSurfaceTest : public ::testing::Test {
     return material;
   }
 
-  // An object drawing `mesh` with `materials`, hit-testable, with a paint surface.
+  // An object drawing `mesh` with `materials`, hit-testable, with a paint surface. Its paint
+  // textures keep floats, so the blending arithmetic shows exactly; the 8-bit form the game
+  // uses has a test of its own.
   PaintSurface* Make(const char* name, std::shared_ptr<Mesh> mesh,
-                     std::vector<std::shared_ptr<Material>> materials) {
+                     std::vector<std::shared_ptr<Material>> materials,
+                     TextureFormat format = TextureFormat::RGBAFloat) {
     GameObject* go = GameObject::Create(name);
     go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
     go->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(materials));
     go->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
-    return go->AddComponent<PaintSurface>();
+    auto* surface = go->AddComponent<PaintSurface>();
+    surface->SetTextureFormat(format);
+    return surface;
   }
   // A unit quad at the origin facing -z with a 64 x 64 main texture: one world unit per unit of
   // texture space, so a brush of scale 0.25 spans 16 texels either way.
@@ -80,11 +85,11 @@ class PaintSurfaceTest : public ::testing::Test {
   }
 
   World world;
-  Texture main64{"main64", 64, 64, std::vector<Color>(64 * 64, Color::White())};
+  Texture main64{"main64", 64, 64, Color::White()};
 };
 
 TEST_F(PaintSurfaceTest, EachMaterialGetsAWhitePaintTextureShownOnTheRenderersOwnMaterial) {
-  const Texture wide{"wide", 64, 32, std::vector<Color>(64 * 32, Color::Black())};
+  const Texture wide{"wide", 64, 32, Color::Black()};
   auto body = Paintable("body", &wide);
   auto trim = Paintable("trim");
   PaintSurface* surface = Make("Pot", paint_test::Cylinder(0.5f, 1.0f, 16), {body, trim});
@@ -259,8 +264,8 @@ TEST_F(PaintSurfaceTest, BlendModeAndOpacityDecideWhatAStampWrites) {
 
 TEST_F(PaintSurfaceTest, BrushTextureShapesTheStampByAlphaOrElseByBrightness) {
   // Both brushes paint only their right half: one by transparency, one black-and-white.
-  Texture transparent{"halfAlpha", 8, 8, std::vector<Color>(64, Color(1, 1, 1, 0))};
-  Texture opaque{"halfWhite", 8, 8, std::vector<Color>(64, Color::Black())};
+  Texture transparent{"halfAlpha", 8, 8, Color(1, 1, 1, 0)};
+  Texture opaque{"halfWhite", 8, 8, Color::Black()};
   for (int y = 0; y < 8; ++y) {
     for (int x = 4; x < 8; ++x) {
       transparent.SetPixel(x, y, Color::White());
@@ -340,6 +345,34 @@ TEST_F(PaintSurfaceTest, NearestSurfacePaintsWhereAPointOffTheObjectProjects) {
   EXPECT_TRUE(IsWhite(rt.cpu.GetPixel(32, 32 + 8)));
 }
 
+// The game's paint textures keep 8 bits a channel: a stroke leaves the nearest 8-bit colour, a
+// soft edge never reads as white by rounding, and what is left unpainted is exactly white.
+TEST_F(PaintSurfaceTest, EightBitPaintTexturesKeepTheNearestColourAndExactWhite) {
+  PaintSurface* surface =
+      Make("Quad", paint_test::Quad(), {Paintable("quad", &main64)}, TextureFormat::RGBA32);
+  const RenderTexture& rt = *surface->GetPaintTexture("quad");
+  ASSERT_EQ(rt.cpu.format, TextureFormat::RGBA32);
+  ASSERT_EQ(rt.cpu.texelCount(), 64u * 64u);
+  EXPECT_TRUE(rt.cpu.floatTexels.empty());
+  PaintBrushSettings brush = Brush(0.25f);
+  brush.color = Color(0.3f, 0.7f, 0.1f, 1.0f);  // between 8-bit steps
+  ASSERT_TRUE(surface->PaintUVDirect(brush, {0.5f, 0.5f}));
+  EXPECT_EQ(rt.cpu.GetPixel(32, 32), Color32::From(brush.color).ToColor());
+  EXPECT_EQ(rt.cpu.texels[rt.cpu.Index(32, 32)], Color32(77, 179, 26, 255));
+  for (int x = 32; x < 64; ++x) {  // out along the soft edge: painted until it is white again
+    const Color c = rt.cpu.GetPixel(x, 32);
+    if (IsWhite(c)) {
+      EXPECT_GT(x, 32 + 14);
+      break;
+    }
+    EXPECT_LT(c.g, 1.0f);
+  }
+  EXPECT_TRUE(IsWhite(rt.cpu.GetPixel(0, 0)));
+  Texture copy;
+  ASSERT_TRUE(surface->ReadBack(copy));
+  EXPECT_EQ(copy.texels, rt.cpu.texels);  // every alpha here is 1 already
+}
+
 TEST_F(PaintSurfaceTest, FillClearAndReadBack) {
   auto other = Paintable("other");
   PaintSurface* surface = Make("Quad", paint_test::Quad(), {Paintable("quad", &main64), other});
@@ -353,14 +386,14 @@ TEST_F(PaintSurfaceTest, FillClearAndReadBack) {
   Texture copy;
   ASSERT_TRUE(surface->ReadBack(copy));  // the first material's
   EXPECT_EQ(copy.width, 64);
-  ASSERT_EQ(copy.pixels.size(), 64u * 64u);
-  EXPECT_EQ(copy.pixels[100], Color(1, 0, 0, 1));  // RGB only: alpha reads 1
+  ASSERT_EQ(copy.texelCount(), 64u * 64u);
+  EXPECT_EQ(copy.Texel(100), Color(1, 0, 0, 1));  // RGB only: alpha reads 1
 
   ASSERT_TRUE(surface->PaintUVDirect(Brush(0.1f), {0.5f, 0.5f}));
   surface->ClearTexture();
   ASSERT_TRUE(surface->ReadBack("other", copy));
   EXPECT_EQ(copy.width, 128);
-  for (const Color& c : copy.pixels) ASSERT_TRUE(IsWhite(c));
+  for (const Color& c : copy.GetPixels()) ASSERT_TRUE(IsWhite(c));
   EXPECT_EQ(CountPainted(*surface->GetPaintTexture("quad")), 0);
   EXPECT_FALSE(surface->ReadBack("lid", copy));
   EXPECT_EQ(copy.width, 128);  // untouched

@@ -61,7 +61,7 @@ TEST_F(TextTest, SystemFontBuildsADistanceFieldAtlas) {
   EXPECT_FALSE(font->path().empty());
   const Texture& atlas = font->atlas();
   ASSERT_GT(atlas.width, 0);
-  ASSERT_EQ(atlas.pixels.size(), static_cast<size_t>(atlas.width) * atlas.height);
+  ASSERT_EQ(atlas.texelCount(), static_cast<size_t>(atlas.width) * atlas.height);
   const Font::Glyph& a = font->GetGlyph('A');
   ASSERT_TRUE(a.visible);
   // Inside the letter's stem the field is past the edge value, at the cell border far below.
