@@ -40,10 +40,8 @@ const engine::Sprite* GearSprite(engine::AssetStore& assets) {
   const std::string name = "hud_gear";
   if (const engine::Sprite* existing = assets.Find<engine::Sprite>(name)) return existing;
   const int d = 128;
-  auto texture = std::make_unique<engine::Texture>();
-  texture->name = name;
-  texture->width = texture->height = d;
-  texture->pixels.resize(static_cast<size_t>(d) * d);
+  auto texture =
+      std::make_unique<engine::Texture>(name, d, d, engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
   const float c = d * 0.5f;
   for (int y = 0; y < d; ++y) {
     for (int x = 0; x < d; ++x) {
