@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/storage/WebPersist.h"
+
 namespace engine {
 
 namespace {
@@ -236,6 +238,7 @@ void KeyValueStore::Save() {
     throw;
   }
   impl_->pending.clear();
+  PersistStorage();  // a browser keeps the file only once written through
 }
 
 bool KeyValueStore::HasUnsavedChanges() const {
