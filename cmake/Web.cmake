@@ -8,7 +8,7 @@ set(TINTORY_WEB_FONT_PATH "/fonts/DejaVuSans.ttf")
 
 set(_web_headers "${CMAKE_BINARY_DIR}/web-headers")
 file(MAKE_DIRECTORY "${_web_headers}")
-foreach(dir glm nlohmann CLI stb)
+foreach(dir glm nlohmann CLI stb GL KHR)
   if(NOT EXISTS "/usr/include/${dir}")
     message(FATAL_ERROR "/usr/include/${dir} is missing (scripts/setup installs it)")
   endif()
@@ -24,3 +24,17 @@ add_library(CLI11::CLI11 ALIAS tintory_web_headers)
 # Errors in a catalogue or the command line are exceptions; without them the page would stop.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# libc++ 13 has coroutines only in <experimental/coroutine> (platform/Coroutine.h), which
+# clang 14 reads with a notice that later versions will not.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# clang finds lambda captures GCC needs (constants used in the lambda) unneeded; Emscripten's
+# inline JavaScript names its arguments $0, $1 ...
+target_compile_options(tintory_warnings INTERFACE -Wno-unused-lambda-capture
+                       -Wno-dollar-in-identifier-extension)
+# Fills what libc++ 13 lacks (platform/LibcxxCompat.h), in every file.
+add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/LibcxxCompat.h")
+# The routines' awaiters hand control straight to the next coroutine (symmetric transfer),
+# which clang compiles to guaranteed tail calls: WebAssembly's tail-call feature (Chrome 112,
+# Firefox 121, Safari 18.2 and later).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)

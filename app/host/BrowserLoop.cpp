@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "app/host/WindowHost.h"
@@ -22,6 +23,7 @@ Loop loop;
 
 void OneFrame() {
   const bool more = loop.host->Step();
+  EM_ASM({ window.tintoryFrames = (window.tintoryFrames || 0) + 1; });  // for the page's tests
   if (!loop.drawn) {  // the page takes its loading cover away
     loop.drawn = true;
     EM_ASM({

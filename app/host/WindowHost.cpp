@@ -80,9 +80,19 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
   const bool autoSamples = options.msaa < 0;
   const int samples = autoSamples ? 4 : options.msaa;
   std::vector<ContextRequest> requests;
+#ifdef __EMSCRIPTEN__
+  // A browser has WebGL 2, which is OpenGL ES 3.0, and nothing else; the page has one canvas, so
+  // no second window can be tried, and WebGL hides which renderer it is: multisampling only
+  // when asked for (phones' high pixel densities hide most of the steps).
+  if (samples > 1 && !autoSamples) requests.push_back({true, samples});
+  requests.push_back({true, 0});
+  const bool trySamplesLater = false;
+#else
+  const bool trySamplesLater = autoSamples;
   if (samples > 1 && !autoSamples) requests.push_back({options.gles, samples});
   requests.push_back({options.gles, 0});
   if (!options.gles) requests.push_back({true, 0});  // a GLES-only system still runs the game
+#endif
   std::string failures;
   // Makes the window and context `r` asks for; the pixel format is fixed when the window is
   // made, so each attempt makes its own.
@@ -116,7 +126,7 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
     const auto getString =
         reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
     const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : "";
-    if (autoSamples && !SoftwareRenderer(name)) {
+    if (trySamplesLater && !SoftwareRenderer(name)) {
       SDL_Window* window = nullptr;
       SDL_GLContext context = nullptr;
       if (make({r.es, samples}, window, context)) {
@@ -268,7 +278,8 @@ bool WindowHost::Step() {
         std::chrono::steady_clock::now() - *options_.launched;
     engine::Log::Info("First frame shown ", static_cast<int>(took.count()), " ms after launch");
   }
-  renderer_->EndFrame();
+  // A browser queues frames itself, and WebGL cannot wait on a fence.
+  if (!browserPaced_) renderer_->EndFrame();
   if (measuring) gl::Finish();  // a software renderer may still be drawing: count it here
   const uint64_t afterSwap = SDL_GetPerformanceCounter();
 
