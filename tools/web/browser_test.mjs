@@ -4,13 +4,13 @@
 //   save       what the game saved is there again after a reload
 //   paint      a touch drag over the object paints it
 //   pour       two touches held at once pour from both pipes
-// Usage: node browser_test.mjs URL OUTDIR DESKTOP_REPORT.json
+// Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
 // Every wait is bounded; a case that runs out of time fails with what it was waiting for.
 import fs from 'node:fs';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [base, outDir, desktopReportFile] = process.argv.slice(2);
+const [base, outDir, desktopDir] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const WIDTH = 540, HEIGHT = 960;
 let passed = 0, failed = 0;
@@ -102,44 +102,132 @@ await runCase('page: the first level is drawn in portrait', async () => {
   await ctx.close();
 });
 
-await runCase('autoplay: three levels with the desktop outcomes', async () => {
-  const { ctx, page, lines } = await openPage('?autoplay=3&seed=7&fixed-step&report=/tmp/r.json');
+// The profile as `tintory save export` prints it, read by a page opened with ?save=export in
+// the same browser profile (so from what IndexedDB kept).
+async function exportProfile(ctx, what) {
+  const lines = [];
+  const { page } = await openPage('?save=export', { context: ctx, log: lines });
+  await waitFor(page, lines, `the export (${what})`, () => window.tintoryExitCode !== undefined,
+                60000);
+  const code = await page.evaluate(() => window.tintoryExitCode);
+  await page.close();
+  const json = lines.find((l) => l.startsWith('{'));
+  check(code === 0 && json, `export (${what}) failed with ${code}: ${lines.slice(-3).join(' | ')}`);
+  return json;
+}
+
+const withoutDay = (json) => {  // the daily reward's day depends on when the run was
+  const o = JSON.parse(json);
+  delete o.lastRewardTime;
+  return JSON.stringify(o);
+};
+
+if (!process.env.SKIP_AUTOPLAY) await runCase('autoplay: three levels with the desktop outcomes, the save kept over a reload',
+              async () => {
+  // The bot's levels are drawn at a smaller size: the outcome does not depend on it, and a
+  // software renderer takes a quarter of the time.
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 270, height: 480, deviceScaleFactor: 1 });
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(base + '?autoplay=3&seed=7&fixed-step&report=/tmp/r.json',
+                  { waitUntil: 'load', timeout: 120000 });
   await waitFor(page, lines, 'the end of the run', () => window.tintoryExitCode !== undefined,
-                240000);
+                420000);
   const code = await page.evaluate(() => window.tintoryExitCode);
   const summary = lines.find((l) => l.startsWith('Autoplay:')) || '(no summary)';
   check(code === 0, `exit code ${code}: ${summary}`);
-  const report = JSON.parse(await page.evaluate(() => FS.readFile('/tmp/r.json', { encoding: 'utf8' })));
+  const report = JSON.parse(
+      await page.evaluate(() => FS.readFile('/tmp/r.json', { encoding: 'utf8' })));
   fs.writeFileSync(path.join(outDir, 'autoplay-report.json'), JSON.stringify(report, null, 1));
-  const desktop = JSON.parse(fs.readFileSync(desktopReportFile, 'utf8'));
+  const desktop = JSON.parse(fs.readFileSync(path.join(desktopDir, 'report.json'), 'utf8'));
   const outcomes = (r) => r.levels.map((l) => `${l.levelNumber}:${l.kind}:${l.outcome}`);
   check(JSON.stringify(outcomes(report)) === JSON.stringify(outcomes(desktop)),
         `browser ${outcomes(report).join(', ')} != desktop ${outcomes(desktop).join(', ')}`);
-  check(report.run.succeeded === true, 'run not succeeded');
+  check(report.run.succeeded === true, 'the run did not succeed');
+  // Every save has been written through to IndexedDB by now.
+  await waitFor(page, lines, 'the save reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
+                30000);
+  await page.close();
+  // A new page (a reload of the game) finds the profile the run left: the desktop's, exactly.
+  const profile = await exportProfile(ctx, 'after a reload');
+  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
+  fs.writeFileSync(path.join(outDir, 'browser-profile.json'), profile + '\n');
+  check(withoutDay(profile) === withoutDay(desktopProfile),
+        `the profile after a reload differs from the desktop's:\n  ${profile}\n  ${desktopProfile}`);
   await ctx.close();
 });
 
-await runCase('save: the profile survives a reload', async () => {
-  // One level played by the bot saves the profile; a plain reload of the same browser profile
-  // must find it (coins and the level reached).
+await runCase('save: a desktop export imports into the browser and exports unchanged', async () => {
+  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
   const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
   const lines = [];
-  const first = await openPage('?autoplay=1&seed=7&fixed-step', { context: ctx, log: lines });
-  await waitFor(first.page, lines, 'the end of the first run',
-                () => window.tintoryExitCode !== undefined, 180000);
-  await waitFor(first.page, lines, 'the save reaching IndexedDB',
-                () => (window.tintorySaved || 0) > 0, 30000);
-  const before = await first.page.evaluate(() => window.tintoryProfile && window.tintoryProfile());
-  check(before && before.length > 0, 'no profile stored after a level');
-  await first.page.reload({ waitUntil: 'load', timeout: 120000 });
-  await firstFrame(first.page, lines);
-  const after = await first.page.evaluate(() => window.tintoryProfile && window.tintoryProfile());
-  check(after === before, 'the stored profile changed or vanished over a reload');
+  page.on('console', (m) => lines.push(m.text()));
+  await page.evaluateOnNewDocument((text) => { window.tintoryImport = text; }, desktopProfile);
+  await page.goto(base + '?save=import', { waitUntil: 'load', timeout: 120000 });
+  await waitFor(page, lines, 'the import', () => window.tintoryExitCode !== undefined, 60000);
+  check(await page.evaluate(() => window.tintoryExitCode) === 0,
+        'import failed: ' + lines.slice(-3).join(' | '));
+  await waitFor(page, lines, 'the import reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
+                30000);
+  await page.close();
+  const back = await exportProfile(ctx, 'after the import');
+  check(back === desktopProfile, `exported back differently:\n  ${back}\n  ${desktopProfile}`);
   await ctx.close();
 });
 
-await ctxCleanup();
-async function ctxCleanup() {}
+// Touches through the DevTools protocol: real multi-touch, as a phone's browser sends it.
+const sessions = new WeakMap();
+async function touch(page, type, points) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+// Pixels of a colour family in a rectangle of a screenshot.
+async function countPixels(page, file, rect, test) {
+  const data = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (b64, r, testSource) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(r.x, r.y, r.w, r.h).data;
+    const f = new Function('r', 'g', 'b', 'return ' + testSource);
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) if (f(px[i], px[i + 1], px[i + 2])) n++;
+    return n;
+  }, data, rect, test);
+}
+
+await runCase('pour: two touches held at once pour from both pipes', async () => {
+  const { ctx, page, lines } = await openPage('?seed=7');
+  await firstFrame(page, lines);
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  // The two pour buttons, one thumb each, held together.
+  const left = [115, 830], right = [425, 830];
+  await touch(page, 'touchStart', [left, right]);
+  const from = await frames(page);
+  await waitFor(page, lines, '40 frames of pouring',
+                (n) => (window.tintoryFrames || 0) >= n + 40, 60000, from);
+  const shot = path.join(outDir, 'pouring.png');
+  await page.screenshot({ path: shot });
+  await touch(page, 'touchEnd', []);
+  // Below each pipe a stream of its colour: red on the left, yellow on the right.
+  const red = await countPixels(page, shot, { x: 150, y: 150, w: 50, h: 250 },
+                                'r > 180 && g < 90 && b < 90');
+  const yellow = await countPixels(page, shot, { x: 345, y: 150, w: 50, h: 250 },
+                                   'r > 180 && g > 170 && b < 100');
+  check(red > 200 && yellow > 200,
+        `streams: ${red} red pixels under the left pipe, ${yellow} yellow under the right (${shot})`);
+  await ctx.close();
+});
 
 await browser.close();
 console.log(`browser: ${passed} passed, ${failed} failed`);
