@@ -72,7 +72,8 @@ build_sdl2() {
     -DSDL_POWER=OFF -DSDL_FILESYSTEM=ON -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
     -DCMAKE_C_FLAGS="-O2" >"$src/configure-web.log" 2>&1 ||
     { tail -30 "$src/configure-web.log" >&2; exit 1; }
-  cmake --build "$src/build-web" -j"$jobs" >/dev/null
+  cmake --build "$src/build-web" -j"$jobs" >"$src/build-web.log" 2>&1 ||
+    { tail -30 "$src/build-web.log" >&2; exit 1; }
   cmake --install "$src/build-web" >/dev/null
 }
 
@@ -97,8 +98,15 @@ build_openssl() {
   (
     cd "$src"
     make -s clean >/dev/null 2>&1 || true
+    # The save cipher needs AES-CBC, SHA-1 and the EVP interface: everything else is left out,
+    # which halves the build.
     CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads no-shared \
-      no-dso no-engine no-sock no-tests no-afalgeng no-ui-console -O2 >/dev/null
+      no-dso no-engine no-sock no-tests no-afalgeng no-ui-console no-legacy no-ec no-ec2m \
+      no-dh no-dsa no-sm2 no-sm3 no-sm4 no-ocsp no-cms no-ts no-srp no-ct no-rfc3779 no-comp \
+      no-idea no-rc2 no-rc4 no-rc5 no-bf no-cast no-camellia no-seed no-aria no-des no-md4 \
+      no-mdc2 no-whirlpool no-rmd160 no-scrypt no-siphash no-blake2 no-chacha no-poly1305 \
+      no-ocb no-siv no-srtp no-psk no-gost no-cmp no-multiblock no-padlockeng no-capieng \
+      no-nextprotoneg no-ssl3 no-tls1 no-dtls -O2 >/dev/null
     # The generic 32-bit target still names a cross prefix-less toolchain: emcc does it all.
     make -s -j"$jobs" build_generated >/dev/null
     make -s -j"$jobs" libcrypto.a >/dev/null
@@ -116,19 +124,35 @@ cmd_deps() {
   if [ -z "$(find "$deps/apt/lists" -maxdepth 1 -name '*Sources*' -mtime -1 2>/dev/null)" ]; then
     apt_src update -qq >/dev/null 2>&1 || { echo "web: cannot read Debian's source list" >&2; exit 1; }
   fi
-  local name pkg version prefix
+  local name lib pkg version prefix pids=() libs=()
   for name in sdl2:libsdl2 sqlite:sqlite3 openssl:openssl; do
+    lib=${name%%:*}
     pkg=${name#*:}
     version=$(src_version "$pkg")
     [ -n "$version" ] || { echo "web: no source package $pkg" >&2; exit 1; }
-    prefix=$deps/${name%%:*}-${version//[:~+]/_}
-    if [ ! -f "$prefix/.done" ]; then
-      rm -rf "$prefix"
-      "build_${name%%:*}" "$version" "$prefix"
-      touch "$prefix/.done"
-    fi
-    echo "$prefix" >"$deps/${name%%:*}.prefix"
+    # Keyed by the Debian version and by how it is built (this script's recipe for it).
+    prefix=$deps/$lib-${version//[:~+]/_}-$(declare -f "build_$lib" | md5sum | cut -c1-8)
+    echo "$prefix" >"$deps/$lib.prefix"
+    [ -f "$prefix/.done" ] && continue
+    # The sources are fetched one at a time (apt), then the builds run side by side: SDL's
+    # configure step runs one compiler check after another and leaves the other cores idle.
+    fetch "$pkg" "$version" >/dev/null
+    rm -rf "$prefix"
+    ("build_$lib" "$version" "$prefix" && touch "$prefix/.done") >"$deps/$lib.log" 2>&1 &
+    pids+=($!)
+    libs+=("$lib")
   done
+  local i failed=0
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      grep '^web:' "$deps/${libs[$i]}.log" || true
+    else
+      echo "web: building ${libs[$i]} failed:" >&2
+      tail -20 "$deps/${libs[$i]}.log" >&2
+      failed=1
+    fi
+  done
+  [ "$failed" = 0 ] || exit 1
 }
 
 cmd_build() {
@@ -157,7 +181,7 @@ cmd_serve() {
 }
 
 cmd_test() {
-  [ -f "$out/index.html" ] && [ -z "${WEB_REBUILD:-}" ] || cmd_build
+  cmd_build  # nothing to do when it is up to date
   exec tools/web/run_tests.sh
 }
 

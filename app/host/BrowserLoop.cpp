@@ -54,6 +54,7 @@ void RunInBrowser(WindowHost& host, engine::World& world, std::function<void(int
   loop.finished = std::move(finished);
   host.SetBrowserPaced(true);
   host.BeginRun(world);
+  EM_ASM({ window.tintoryLoopStarted = true; });
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
   // 0: at the browser's animation frame rate; true: main's stack stays as it is.
   emscripten_set_main_loop(OneFrame, 0, true);

@@ -90,6 +90,8 @@ async function runCase(name, body) {
 await runCase('page: the first level is drawn in portrait', async () => {
   const { ctx, page, lines } = await openPage('?seed=7');
   await firstFrame(page, lines);
+  console.log(`       first frame ${Math.round(await page.evaluate(() => window.tintoryFirstFrame))}` +
+              ' ms after navigation');
   // Some frames into the level: the HUD and the object are up.
   await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
   const shot = path.join(outDir, 'first-level.png');
