@@ -4,7 +4,7 @@
 #   tools/web.sh deps    SDL2, SQLite and OpenSSL's libcrypto built with emcc from Debian's
 #                        source packages, once, into build/web-deps/<package>-<version>/
 #   tools/web.sh build   the game into build/web/ (index.html, tintory.js/.wasm/.data)
-#   tools/web.sh serve   serves build/web/ at http://localhost:8080/ (PORT= to change) with the
+#   tools/web.sh serve   builds, then serves build/web/ at http://localhost:8080/ (PORT= to change) with the
 #                        cross-origin isolation headers
 #   tools/web.sh test    the browser tests in headless Chromium (tests/web/)
 #
@@ -169,14 +169,13 @@ cmd_build() {
     -DSQLite3_INCLUDE_DIR="$sqlite/include" -DSQLite3_LIBRARY="$sqlite/lib/libsqlite3.a" \
     -DOPENSSL_ROOT_DIR="$openssl" -DOPENSSL_INCLUDE_DIR="$openssl/include" \
     -DOPENSSL_CRYPTO_LIBRARY="$openssl/lib/libcrypto.a" -DOPENSSL_USE_STATIC_LIBS=ON \
-    -DTINTORY_HEADER_DIRS="/usr/include/glm;/usr/include/nlohmann;/usr/include/CLI;/usr/include/stb" \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >/dev/null
   cmake --build build/web-build --target tintory -j"$jobs"
   ls -l "$out"
 }
 
 cmd_serve() {
-  [ -f "$out/index.html" ] || cmd_build
+  cmd_build
   exec python3 tools/web/serve.py "$out" "${PORT:-8080}"
 }
 
