@@ -2,8 +2,8 @@
 //   page       the first level is drawn: a portrait screenshot with more than 200 colours
 //   autoplay   ?autoplay=3&seed=7&fixed-step completes three levels with the desktop's outcomes
 //   save       what the game saved is there again after a reload
-//   paint      a touch drag over the object paints it
 //   pour       two touches held at once pour from both pipes
+//   no WebGL 2 a clear message instead of the game
 // Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
 // Every wait is bounded; a case that runs out of time fails with what it was waiting for.
 import fs from 'node:fs';
@@ -124,6 +124,7 @@ const withoutDay = (json) => {  // the daily reward's day depends on when the ru
   return JSON.stringify(o);
 };
 
+// SKIP_AUTOPLAY=1 leaves out the longest case while working on the others.
 if (!process.env.SKIP_AUTOPLAY) await runCase('autoplay: three levels with the desktop outcomes, the save kept over a reload',
               async () => {
   // The bot's levels are drawn at a smaller size: the outcome does not depend on it, and a
@@ -229,6 +230,22 @@ await runCase('pour: two touches held at once pour from both pipes', async () =>
   check(red > 200 && yellow > 200,
         `streams: ${red} red pixels under the left pipe, ${yellow} yellow under the right (${shot})`);
   await ctx.close();
+});
+
+await runCase('no WebGL 2: the page says so instead of starting', async () => {
+  const plain = await puppeteer.launch({
+    executablePath: chromium, headless: true,
+    args: ['--headless=new', '--disable-webgl', '--no-sandbox', '--disable-dev-shm-usage'],
+  });
+  try {
+    const page = await plain.newPage();
+    await page.goto(base, { waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => window.tintoryFailed !== undefined, { timeout: 30000 });
+    const text = await page.evaluate(() => document.getElementById('status').textContent);
+    check(/WebGL 2/.test(text), `the page shows "${text}"`);
+  } finally {
+    await plain.close();
+  }
 });
 
 await browser.close();
