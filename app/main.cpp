@@ -18,6 +18,7 @@
 
 #include "app/autoplay/Autoplay.h"
 #include "app/commands/AdsSetup.h"
+#include "app/host/BrowserLoop.h"
 #include "app/host/SdlAudio.h"
 #include "app/host/WindowHost.h"
 #include "content/ContentPaths.h"
@@ -445,8 +446,14 @@ int Run(int argc, char** argv) {
     // the start, and they share nothing (the window touches no asset, the content no GL). The
     // overlay's font (its glyphs drawn as distance fields) is made there too when it will be
     // drawn.
+#ifdef __EMSCRIPTEN__
+    // A page without threads sets the content up on its one thread, when it is asked for.
+    constexpr auto kLoadPolicy = std::launch::deferred;
+#else
+    constexpr auto kLoadPolicy = std::launch::async;
+#endif
     std::future<std::unique_ptr<TintoryContent::GameContent>> loading =
-        std::async(std::launch::async, [&world, &contentDir, headless] {
+        std::async(kLoadPolicy, [&world, &contentDir, headless] {
           auto loaded = TintoryContent::GameContent::Load(world, contentDir);
           if (!headless) engine::ui::Font::Default();
           return loaded;
@@ -523,6 +530,44 @@ int Run(int argc, char** argv) {
 
     content->RegisterScenes(world);
     world.LoadSceneNow(TintoryContent::kGameScene);
+    // What follows the last frame: the bot's summary and report.
+    const auto finishRun = [&] {
+      if (bot) {
+        std::printf("Autoplay: %d of %d levels completed in %d attempts%s%s\n", bot->completed(),
+                    autoplayLevels, bot->attempts(), bot->failure().empty() ? "" : "; ",
+                    bot->failure().c_str());
+        std::fflush(stdout);
+        std::string error;
+        if (!bot->FinishReport(error)) {
+          engine::Log::Error(error);
+          exitCode = 1;
+        }
+        if (!bot->Succeeded()) exitCode = 1;
+        // A run whose progress was not kept did not do what it was asked.
+        if (const int failed = TintoryGame::Managers::PlayerData::FailedSaves(); failed > 0) {
+          engine::Log::Error("Autoplay: ", failed, failed == 1 ? " save" : " saves",
+                             " failed in this run");
+          exitCode = 1;
+        }
+      }
+      if (recorder) {
+        world.RemoveSystem(recordSystem);
+        recorder->sink = nullptr;
+      }
+      world.Quit();
+      engine::Log::Info("Quit after ", world.time().frameCount, " frames");
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames: this hands them over and does not return.
+    if (host)
+      TintoryApp::RunInBrowser(*host, world, [&](int code) {
+        exitCode = code;
+        finishRun();
+        std::printf("Exit code %d\n", exitCode);
+        std::fflush(stdout);
+        engine::PlayerPrefs::Use(nullptr);
+      });
+#endif
     if (host) {
       exitCode = host->Run(world);
     } else {
@@ -543,29 +588,7 @@ int Run(int argc, char** argv) {
         runner.Step();
       }
     }
-    if (bot) {
-      std::printf("Autoplay: %d of %d levels completed in %d attempts%s%s\n", bot->completed(),
-                  autoplayLevels, bot->attempts(), bot->failure().empty() ? "" : "; ",
-                  bot->failure().c_str());
-      std::string error;
-      if (!bot->FinishReport(error)) {
-        engine::Log::Error(error);
-        exitCode = 1;
-      }
-      if (!bot->Succeeded()) exitCode = 1;
-      // A run whose progress was not kept did not do what it was asked.
-      if (const int failed = TintoryGame::Managers::PlayerData::FailedSaves(); failed > 0) {
-        engine::Log::Error("Autoplay: ", failed, failed == 1 ? " save" : " saves",
-                           " failed in this run");
-        exitCode = 1;
-      }
-    }
-    if (recorder) {
-      world.RemoveSystem(recordSystem);
-      recorder->sink = nullptr;
-    }
-    world.Quit();
-    engine::Log::Info("Quit after ", world.time().frameCount, " frames");
+    finishRun();
   }
   if (recorder) {
     std::string error;

@@ -14,12 +14,12 @@
 #pragma once
 
 #include <atomic>
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/Coroutine.h"
 #include "platform/Ref.h"
 
 namespace engine {

@@ -199,7 +199,7 @@ void World::ResumeRoutine(const std::shared_ptr<RoutineState>& state) {
 }
 
 void World::SendToWorker(const std::shared_ptr<RoutineState>& state) {
-  if (!workers_) workers_ = std::make_unique<WorkerPool>(2);
+  if (!workers_) workers_ = std::make_unique<WorkerPool>(WorkerPool::ThreadsAvailable() ? 2 : 0);
   state->onWorker = true;
   {
     std::lock_guard lock(backFromWorkersMutex_);
@@ -221,6 +221,8 @@ void World::SendToWorker(const std::shared_ptr<RoutineState>& state) {
 }
 
 void World::CollectFromWorkers() {
+  // Without threads the steps handed off since the last frame run here, before collecting.
+  if (workers_) workers_->RunQueuedHere();
   std::vector<std::shared_ptr<RoutineState>> back;
   {
     std::unique_lock lock(backFromWorkersMutex_);

@@ -80,9 +80,19 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
   const bool autoSamples = options.msaa < 0;
   const int samples = autoSamples ? 4 : options.msaa;
   std::vector<ContextRequest> requests;
+#ifdef __EMSCRIPTEN__
+  // A browser has WebGL 2, which is OpenGL ES 3.0, and nothing else; the page has one canvas, so
+  // no second window can be tried, and WebGL hides which renderer it is: multisampling only
+  // when asked for (phones' high pixel densities hide most of the steps).
+  if (samples > 1 && !autoSamples) requests.push_back({true, samples});
+  requests.push_back({true, 0});
+  const bool trySamplesLater = false;
+#else
+  const bool trySamplesLater = autoSamples;
   if (samples > 1 && !autoSamples) requests.push_back({options.gles, samples});
   requests.push_back({options.gles, 0});
   if (!options.gles) requests.push_back({true, 0});  // a GLES-only system still runs the game
+#endif
   std::string failures;
   // Makes the window and context `r` asks for; the pixel format is fixed when the window is
   // made, so each attempt makes its own.
@@ -116,7 +126,7 @@ bool WindowHost::Open(const WindowOptions& options, std::string& error) {
     const auto getString =
         reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
     const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : "";
-    if (autoSamples && !SoftwareRenderer(name)) {
+    if (trySamplesLater && !SoftwareRenderer(name)) {
       SDL_Window* window = nullptr;
       SDL_GLContext context = nullptr;
       if (make({r.es, samples}, window, context)) {
@@ -186,119 +196,142 @@ void WindowHost::ApplyFramePacing(int target) {
   if (!vsync_) SDL_GL_SetSwapInterval(0);
 }
 
+WindowHost::RunState::RunState(engine::World& w) : world(w), input(w.input()) {}
+
 int WindowHost::Run(engine::World& world) {
+  BeginRun(world);
+  while (Step()) {
+  }
+  return EndRun();
+}
+
+void WindowHost::BeginRun(engine::World& world) {
   // A fixed step is there for repeatable runs: then a worker's result must arrive on the next
   // frame, not whenever its thread is done (the painted share of a bonus object decides when
   // the carousel turns). Paced play keeps the frames going while the workers count.
   if (options_.fixedStep) world.synchronousWorkers = true;
-  SdlInput input(world.input());
+  run_ = std::make_unique<RunState>(world);
+  RunState& r = *run_;
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   UpdateSizes();
-  input.SetSizes(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
-  input.SetViewportOrigin(viewportX_, 0);
-
-  double renderMs = 0.0;
-  const uint64_t renderSystem = world.AddSystem(engine::FrameStage::Render, [&] {
+  r.input.SetSizes(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
+  r.input.SetViewportOrigin(viewportX_, 0);
+  r.renderSystem = world.AddSystem(engine::FrameStage::Render, [this, &world] {
     const uint64_t t = SDL_GetPerformanceCounter();
     renderer_->RenderFrame(world, viewportWidth_, drawableHeight_);
-    renderMs = Milliseconds(SDL_GetPerformanceCounter() - t);
+    run_->renderMs = Milliseconds(SDL_GetPerformanceCounter() - t);
   });
-
-  const bool measuring = !options_.perf.empty();
   stats_.Reserve(options_.frames > 0 ? static_cast<size_t>(options_.frames) : 4096);
-  std::vector<uint8_t> shot;
-  bool shotTaken = false;
-  uint64_t previousStart = 0;
-  int frame = 0;
-  int lastLoad = -1;
-  bool pressPourKeys = false;
-  bool quit = options_.frames == 0;
+  r.quit = options_.frames == 0;
+}
 
-  while (!quit) {
-    const uint64_t start = SDL_GetPerformanceCounter();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit = true;
-      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                        e.window.event == SDL_WINDOWEVENT_RESIZED)) {
-        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-        UpdateSizes();
-        input.SetSizes(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
-        input.SetViewportOrigin(viewportX_, 0);
-      }
-      if (e.type == SDL_APP_WILLENTERBACKGROUND) world.SetPaused(true);
-      if (e.type == SDL_APP_DIDENTERFOREGROUND) world.SetPaused(false);
-      input.Handle(e);
-    }
-    if (options_.autopour) {
-      // Every level starts with both keys let go, then pressed: a fresh edge each attempt.
-      if (world.activeScene().loadCount != lastLoad) {
-        lastLoad = world.activeScene().loadCount;
-        world.input().KeyUp(engine::Key::LeftArrow);
-        world.input().KeyUp(engine::Key::RightArrow);
-        pressPourKeys = true;
-      } else if (pressPourKeys) {
-        world.input().KeyDown(engine::Key::LeftArrow);
-        world.input().KeyDown(engine::Key::RightArrow);
-        pressPourKeys = false;
-      }
-    }
-    if (options_.beforeFrame) options_.beforeFrame(world);
-    const uint64_t afterInput = SDL_GetPerformanceCounter();
+void WindowHost::SetPaused(bool paused) {
+  if (!run_) return;
+  run_->world.SetPaused(paused);
+  run_->previousStart = 0;  // the time away is not one long frame
+}
 
-    const int target = engine::Application::targetFrameRate();
-    const float stepRate = static_cast<float>(target > 0 ? target : 60);
-    float dt = 1.0f / stepRate;
-    if (!options_.fixedStep && previousStart != 0)
-      dt = static_cast<float>(Milliseconds(start - previousStart) / 1000.0);
-    previousStart = start;
-    renderMs = 0.0;
-    world.Frame(dt);
-    const uint64_t afterFrame = SDL_GetPerformanceCounter();
-    ++frame;
-    const bool last =
-        quit || world.quitRequested || (options_.frames >= 0 && frame >= options_.frames);
-    if (last && !options_.screenshot.empty()) {
-      renderer_->ReadFramebuffer(drawableWidth_, drawableHeight_, shot);
-      shotTaken = true;
+bool WindowHost::Step() {
+  RunState& r = *run_;
+  engine::World& world = r.world;
+  if (r.quit) return false;
+  const bool measuring = !options_.perf.empty();
+  const uint64_t start = SDL_GetPerformanceCounter();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) r.quit = true;
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                      e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+      int windowWidth = 0, windowHeight = 0;
+      SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+      UpdateSizes();
+      r.input.SetSizes(windowWidth, windowHeight, drawableWidth_, drawableHeight_);
+      r.input.SetViewportOrigin(viewportX_, 0);
     }
-    SDL_GL_SwapWindow(window_);
-    if (frame == 1 && options_.launched) {
-      gl::Finish();  // shown means drawn: a software renderer may still be at it
-      const std::chrono::duration<double, std::milli> took =
-          std::chrono::steady_clock::now() - *options_.launched;
-      engine::Log::Info("First frame shown ", static_cast<int>(took.count()), " ms after launch");
+    if (e.type == SDL_APP_WILLENTERBACKGROUND) world.SetPaused(true);
+    if (e.type == SDL_APP_DIDENTERFOREGROUND) world.SetPaused(false);
+    r.input.Handle(e);
+  }
+  if (options_.autopour) {
+    // Every level starts with both keys let go, then pressed: a fresh edge each attempt.
+    if (world.activeScene().loadCount != r.lastLoad) {
+      r.lastLoad = world.activeScene().loadCount;
+      world.input().KeyUp(engine::Key::LeftArrow);
+      world.input().KeyUp(engine::Key::RightArrow);
+      r.pressPourKeys = true;
+    } else if (r.pressPourKeys) {
+      world.input().KeyDown(engine::Key::LeftArrow);
+      world.input().KeyDown(engine::Key::RightArrow);
+      r.pressPourKeys = false;
     }
-    renderer_->EndFrame();
-    if (measuring) gl::Finish();  // a software renderer may still be drawing: count it here
-    const uint64_t afterSwap = SDL_GetPerformanceCounter();
+  }
+  if (options_.beforeFrame) options_.beforeFrame(world);
+  const uint64_t afterInput = SDL_GetPerformanceCounter();
 
-    FrameTiming t;
-    t.inputMs = Milliseconds(afterInput - start);
-    t.logicMs = std::max(0.0, Milliseconds(afterFrame - afterInput) - renderMs);
-    t.renderMs = renderMs + Milliseconds(afterSwap - afterFrame);
-    t.totalMs = Milliseconds(afterSwap - start);
-    t.drawCalls = renderer_->stats().drawCalls;
-    if (measuring) stats_.Add(t);
-    if (last) break;
+  const int target = engine::Application::targetFrameRate();
+  const float stepRate = static_cast<float>(target > 0 ? target : 60);
+  float dt = 1.0f / stepRate;
+  if (!options_.fixedStep && r.previousStart != 0)
+    dt = static_cast<float>(Milliseconds(start - r.previousStart) / 1000.0);
+  r.previousStart = start;
+  r.renderMs = 0.0;
+  world.Frame(dt);
+  const uint64_t afterFrame = SDL_GetPerformanceCounter();
+  ++r.frame;
+  const bool last =
+      r.quit || world.quitRequested || (options_.frames >= 0 && r.frame >= options_.frames);
+  if (last && !options_.screenshot.empty()) {
+    renderer_->ReadFramebuffer(drawableWidth_, drawableHeight_, r.shot);
+    r.shotTaken = true;
+  }
+  SDL_GL_SwapWindow(window_);
+  if (r.frame == 1 && options_.launched) {
+    gl::Finish();  // shown means drawn: a software renderer may still be at it
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - *options_.launched;
+    engine::Log::Info("First frame shown ", static_cast<int>(took.count()), " ms after launch");
+  }
+  // A browser queues frames itself, and WebGL cannot wait on a fence.
+  if (!browserPaced_) renderer_->EndFrame();
+  if (measuring) gl::Finish();  // a software renderer may still be drawing: count it here
+  const uint64_t afterSwap = SDL_GetPerformanceCounter();
 
-    if (!options_.fixedStep) {
-      ApplyFramePacing(target);
-      if (!vsync_) {
-        const uint64_t due =
-            start +
-            static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) / stepRate);
-        for (uint64_t now = SDL_GetPerformanceCounter(); now < due;
-             now = SDL_GetPerformanceCounter()) {
-          const double left = Milliseconds(due - now);
-          if (left > 1.5) SDL_Delay(static_cast<Uint32>(left - 1.0));
-        }
+  FrameTiming t;
+  t.inputMs = Milliseconds(afterInput - start);
+  t.logicMs = std::max(0.0, Milliseconds(afterFrame - afterInput) - r.renderMs);
+  t.renderMs = r.renderMs + Milliseconds(afterSwap - afterFrame);
+  t.totalMs = Milliseconds(afterSwap - start);
+  t.drawCalls = renderer_->stats().drawCalls;
+  if (measuring) stats_.Add(t);
+  if (last) {
+    r.quit = true;
+    return false;
+  }
+
+  // In a browser the page's animation frames pace the loop.
+  if (!options_.fixedStep && !browserPaced_) {
+    ApplyFramePacing(target);
+    if (!vsync_) {
+      const uint64_t due =
+          start +
+          static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) / stepRate);
+      for (uint64_t now = SDL_GetPerformanceCounter(); now < due;
+           now = SDL_GetPerformanceCounter()) {
+        const double left = Milliseconds(due - now);
+        if (left > 1.5) SDL_Delay(static_cast<Uint32>(left - 1.0));
       }
     }
   }
-  world.RemoveSystem(renderSystem);
-  return WriteOutputs(shotTaken ? &shot : nullptr) ? 0 : 1;
+  return true;
+}
+
+int WindowHost::EndRun() {
+  if (!run_) return 0;
+  run_->world.RemoveSystem(run_->renderSystem);
+  const bool ok = WriteOutputs(run_->shotTaken ? &run_->shot : nullptr);
+  run_.reset();
+  return ok ? 0 : 1;
 }
 
 bool WindowHost::WriteOutputs(const std::vector<uint8_t>* screenshot) {

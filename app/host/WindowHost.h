@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/host/FrameStats.h"
 #include "app/host/SdlInput.h"
@@ -57,6 +58,18 @@ class WindowHost {
   // reached. Returns the process exit code (0, or 1 when the screenshot or perf file failed).
   int Run(engine::World& world);
 
+  // Run in parts, for a loop someone else drives (a browser's animation frames): Step() runs one
+  // frame and is false once the run is over (nothing more to step); EndRun() then writes the
+  // outputs and returns what Run() would.
+  void BeginRun(engine::World& world);
+  bool Step();
+  int EndRun();
+  // The page was hidden or shown again: the world pauses meanwhile, and the frame after does
+  // not count the time away.
+  void SetPaused(bool paused);
+  // Frames are paced by the caller (the browser): no swap interval or timed wait of our own.
+  void SetBrowserPaced(bool paced) { browserPaced_ = paced; }
+
   GlRenderer& renderer() { return *renderer_; }
 
  private:
@@ -78,6 +91,24 @@ class WindowHost {
   bool vsync_ = false;   // the swap waits for the display
   int refreshRate_ = 0;  // of the window's display; 0 when unknown
   FrameStats stats_;
+  bool browserPaced_ = false;
+
+  // What a run keeps between frames.
+  struct RunState {
+    explicit RunState(engine::World& w);
+    engine::World& world;
+    SdlInput input;
+    uint64_t renderSystem = 0;
+    double renderMs = 0.0;
+    std::vector<uint8_t> shot;
+    bool shotTaken = false;
+    uint64_t previousStart = 0;
+    int frame = 0;
+    int lastLoad = -1;
+    bool pressPourKeys = false;
+    bool quit = false;
+  };
+  std::unique_ptr<RunState> run_;
 };
 
 }  // namespace TintoryApp

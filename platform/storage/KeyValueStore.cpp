@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/storage/WebPersist.h"
+
 namespace engine {
 
 namespace {
@@ -295,6 +297,7 @@ void KeyValueStore::Save() {
     throw;
   }
   impl_->pending.clear();
+  PersistStorage();  // a browser keeps the file only once written through
 }
 
 void KeyValueStore::CheckWritable() {

@@ -1,6 +1,8 @@
 #include "platform/ui/Font.h"
 
+#ifndef TINTORY_FONT_FILE
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -36,6 +38,12 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
+#ifdef TINTORY_FONT_FILE
+// A build without fontconfig (the browser's) ships one font file at a known place.
+std::string Font::FindSystemFont(const std::string&) {
+  return TINTORY_FONT_FILE;
+}
+#else
 std::string Font::FindSystemFont(const std::string& pattern) {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
@@ -57,6 +65,7 @@ std::string Font::FindSystemFont(const std::string& pattern) {
   FcConfigDestroy(config);
   return file;
 }
+#endif
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/HeadlessRunner.h"
+#include "platform/WorkerPool.h"
 #include "platform/World.h"
 
 using namespace engine;
@@ -99,3 +101,25 @@ TEST(WorkerRoutineShutdownTest, AWorldEndingWithAStepOnAWorkerJoinsIt) {
 }
 
 }  // namespace
+
+// A pool without threads (a browser page without shared memory) keeps its jobs for the owner,
+// who runs them on its own thread where it collects results; jobs posted by jobs run too.
+TEST(WorkerPoolWithoutThreadsTest, JobsWaitForTheOwnerAndRunOnItsThread) {
+  WorkerPool pool(0);
+  const std::thread::id mainId = std::this_thread::get_id();
+  std::vector<int> order;
+  std::thread::id ranOn;
+  pool.Post([&] {
+    ranOn = std::this_thread::get_id();
+    order.push_back(1);
+    pool.Post([&] { order.push_back(2); });
+  });
+  EXPECT_TRUE(order.empty());  // nothing runs on its own
+  pool.RunQueuedHere();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(ranOn, mainId);
+  pool.Stop();
+  pool.Post([&] { order.push_back(3); });  // dropped after Stop, as with threads
+  pool.RunQueuedHere();
+  EXPECT_EQ(order.size(), 2u);
+}

@@ -1,0 +1,253 @@
+// The browser build in headless Chromium (run by tools/web/run_tests.sh):
+//   page       the first level is drawn: a portrait screenshot with more than 200 colours
+//   autoplay   ?autoplay=3&seed=7&fixed-step completes three levels with the desktop's outcomes
+//   save       what the game saved is there again after a reload
+//   pour       two touches held at once pour from both pipes
+//   no WebGL 2 a clear message instead of the game
+// Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
+// Every wait is bounded; a case that runs out of time fails with what it was waiting for.
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [base, outDir, desktopDir] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const WIDTH = 540, HEIGHT = 960;
+let passed = 0, failed = 0;
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// Colours in a PNG screenshot, counted in the page itself (the browser decodes it).
+async function countColours(page, file) {
+  const data = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+    return { colours: seen.size, width: img.width, height: img.height };
+  }, data);
+}
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,  // puppeteer's "new" headless mode
+  args: ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+         '--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required',
+         '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+         '--disable-backgrounding-occluded-windows'],
+  protocolTimeout: 240000,
+});
+
+// A fresh profile per case unless a context is passed: the browser's storage is the save.
+async function openPage(query, { context, log } = {}) {
+  const ctx = context || (await browser.createBrowserContext());
+  const page = await ctx.newPage();
+  await page.setViewport({ width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, hasTouch: true,
+                           isMobile: true });
+  const lines = log || [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(base + query, { waitUntil: 'load', timeout: 120000 });
+  return { ctx, page, lines };
+}
+
+async function waitFor(page, lines, what, fn, timeout, ...args) {
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 100 }, ...args);
+  } catch (e) {
+    const failure = await page.evaluate(() => window.tintoryFailed || '').catch(() => '');
+    throw new Error(`timed out waiting for ${what}${failure ? ' (page: ' + failure + ')' : ''}; ` +
+                    `last console lines:\n    ${lines.slice(-8).join('\n    ')}`);
+  }
+}
+
+const firstFrame = (page, lines) =>
+  waitFor(page, lines, 'the first frame', () => window.tintoryFirstFrame !== undefined, 120000);
+
+// Frames the game has run, read from the world through the bridge the page keeps.
+const frames = (page) => page.evaluate(() => window.tintoryFrames || 0);
+
+async function runCase(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    passed++;
+    console.log(`[ OK ] ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failed++;
+    console.log(`[FAIL] ${name}: ${e.message}`);
+  }
+}
+
+await runCase('page: the first level is drawn in portrait', async () => {
+  const { ctx, page, lines } = await openPage('?seed=7');
+  await firstFrame(page, lines);
+  console.log(`       first frame ${Math.round(await page.evaluate(() => window.tintoryFirstFrame))}` +
+              ' ms after navigation');
+  // Some frames into the level: the HUD and the object are up.
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  const shot = path.join(outDir, 'first-level.png');
+  await page.screenshot({ path: shot });
+  const { colours, width, height } = await countColours(page, shot);
+  check(height > width, `screenshot ${width}x${height} is not portrait`);
+  check(colours > 200, `only ${colours} colours in the first frame (${shot})`);
+  const errors = lines.filter((l) => /error|abort/i.test(l) && !/analytics/i.test(l));
+  check(errors.length === 0, 'errors on the console: ' + errors.slice(0, 3).join(' | '));
+  await ctx.close();
+});
+
+// The profile as `tintory save export` prints it, read by a page opened with ?save=export in
+// the same browser profile (so from what IndexedDB kept).
+async function exportProfile(ctx, what) {
+  const lines = [];
+  const { page } = await openPage('?save=export', { context: ctx, log: lines });
+  await waitFor(page, lines, `the export (${what})`, () => window.tintoryExitCode !== undefined,
+                60000);
+  const code = await page.evaluate(() => window.tintoryExitCode);
+  await page.close();
+  const json = lines.find((l) => l.startsWith('{'));
+  check(code === 0 && json, `export (${what}) failed with ${code}: ${lines.slice(-3).join(' | ')}`);
+  return json;
+}
+
+const withoutDay = (json) => {  // the daily reward's day depends on when the run was
+  const o = JSON.parse(json);
+  delete o.lastRewardTime;
+  return JSON.stringify(o);
+};
+
+// SKIP_AUTOPLAY=1 leaves out the longest case while working on the others.
+if (!process.env.SKIP_AUTOPLAY) await runCase('autoplay: three levels with the desktop outcomes, the save kept over a reload',
+              async () => {
+  // The bot's levels are drawn at a smaller size: the outcome does not depend on it, and a
+  // software renderer takes a quarter of the time.
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 270, height: 480, deviceScaleFactor: 1 });
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(base + '?autoplay=3&seed=7&fixed-step&report=/tmp/r.json',
+                  { waitUntil: 'load', timeout: 120000 });
+  await waitFor(page, lines, 'the end of the run', () => window.tintoryExitCode !== undefined,
+                420000);
+  const code = await page.evaluate(() => window.tintoryExitCode);
+  const summary = lines.find((l) => l.startsWith('Autoplay:')) || '(no summary)';
+  check(code === 0, `exit code ${code}: ${summary}`);
+  const report = JSON.parse(
+      await page.evaluate(() => FS.readFile('/tmp/r.json', { encoding: 'utf8' })));
+  fs.writeFileSync(path.join(outDir, 'autoplay-report.json'), JSON.stringify(report, null, 1));
+  const desktop = JSON.parse(fs.readFileSync(path.join(desktopDir, 'report.json'), 'utf8'));
+  const outcomes = (r) => r.levels.map((l) => `${l.levelNumber}:${l.kind}:${l.outcome}`);
+  check(JSON.stringify(outcomes(report)) === JSON.stringify(outcomes(desktop)),
+        `browser ${outcomes(report).join(', ')} != desktop ${outcomes(desktop).join(', ')}`);
+  check(report.run.succeeded === true, 'the run did not succeed');
+  // Every save has been written through to IndexedDB by now.
+  await waitFor(page, lines, 'the save reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
+                30000);
+  await page.close();
+  // A new page (a reload of the game) finds the profile the run left: the desktop's, exactly.
+  const profile = await exportProfile(ctx, 'after a reload');
+  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
+  fs.writeFileSync(path.join(outDir, 'browser-profile.json'), profile + '\n');
+  check(withoutDay(profile) === withoutDay(desktopProfile),
+        `the profile after a reload differs from the desktop's:\n  ${profile}\n  ${desktopProfile}`);
+  await ctx.close();
+});
+
+await runCase('save: a desktop export imports into the browser and exports unchanged', async () => {
+  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.evaluateOnNewDocument((text) => { window.tintoryImport = text; }, desktopProfile);
+  await page.goto(base + '?save=import', { waitUntil: 'load', timeout: 120000 });
+  await waitFor(page, lines, 'the import', () => window.tintoryExitCode !== undefined, 60000);
+  check(await page.evaluate(() => window.tintoryExitCode) === 0,
+        'import failed: ' + lines.slice(-3).join(' | '));
+  await waitFor(page, lines, 'the import reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
+                30000);
+  await page.close();
+  const back = await exportProfile(ctx, 'after the import');
+  check(back === desktopProfile, `exported back differently:\n  ${back}\n  ${desktopProfile}`);
+  await ctx.close();
+});
+
+// Touches through the DevTools protocol: real multi-touch, as a phone's browser sends it.
+const sessions = new WeakMap();
+async function touch(page, type, points) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+// Pixels of a colour family in a rectangle of a screenshot.
+async function countPixels(page, file, rect, test) {
+  const data = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (b64, r, testSource) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(r.x, r.y, r.w, r.h).data;
+    const f = new Function('r', 'g', 'b', 'return ' + testSource);
+    let n = 0;
+    for (let i = 0; i < px.length; i += 4) if (f(px[i], px[i + 1], px[i + 2])) n++;
+    return n;
+  }, data, rect, test);
+}
+
+await runCase('pour: two touches held at once pour from both pipes', async () => {
+  const { ctx, page, lines } = await openPage('?seed=7');
+  await firstFrame(page, lines);
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  // The two pour buttons, one thumb each, held together.
+  const left = [115, 830], right = [425, 830];
+  await touch(page, 'touchStart', [left, right]);
+  const from = await frames(page);
+  await waitFor(page, lines, '40 frames of pouring',
+                (n) => (window.tintoryFrames || 0) >= n + 40, 60000, from);
+  const shot = path.join(outDir, 'pouring.png');
+  await page.screenshot({ path: shot });
+  await touch(page, 'touchEnd', []);
+  // Below each pipe a stream of its colour: red on the left, yellow on the right.
+  const red = await countPixels(page, shot, { x: 150, y: 150, w: 50, h: 250 },
+                                'r > 180 && g < 90 && b < 90');
+  const yellow = await countPixels(page, shot, { x: 345, y: 150, w: 50, h: 250 },
+                                   'r > 180 && g > 170 && b < 100');
+  check(red > 200 && yellow > 200,
+        `streams: ${red} red pixels under the left pipe, ${yellow} yellow under the right (${shot})`);
+  await ctx.close();
+});
+
+await runCase('no WebGL 2: the page says so instead of starting', async () => {
+  const plain = await puppeteer.launch({
+    executablePath: chromium, headless: true,
+    args: ['--headless=new', '--disable-webgl', '--no-sandbox', '--disable-dev-shm-usage'],
+  });
+  try {
+    const page = await plain.newPage();
+    await page.goto(base, { waitUntil: 'load', timeout: 60000 });
+    await page.waitForFunction(() => window.tintoryFailed !== undefined, { timeout: 30000 });
+    const text = await page.evaluate(() => document.getElementById('status').textContent);
+    check(/WebGL 2/.test(text), `the page shows "${text}"`);
+  } finally {
+    await plain.close();
+  }
+});
+
+await browser.close();
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
