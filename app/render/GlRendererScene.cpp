@@ -147,8 +147,6 @@ void GlRenderer::CollectDrawItems(engine::World& world) {
         const int count = particles->particleCount();
         if (count <= 0) continue;
         const auto positions = particles->positions();
-        const auto colors = particles->colors();
-        const auto sizes = particles->sizes();
         item.kind = ItemKind::Particles;
         item.material = particles->sharedMaterial().get();
         item.program = item.material ? SurfaceProgram(item.material->shader) : particleProgram_;

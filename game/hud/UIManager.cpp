@@ -1,7 +1,7 @@
 #include "game/hud/UIManager.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -63,9 +63,10 @@ int BuildType() {
 float ShownCount(const engine::ui::Text* text, float fallback) {
   if (!text) return fallback;
   const std::string& shown = text->text;
-  float value = 0.0f;
-  const auto result = std::from_chars(shown.data(), shown.data() + shown.size(), value);
-  return result.ec == std::errc() ? value : fallback;
+  // strtof, not from_chars: the browser's C++ library has no float from_chars.
+  char* end = nullptr;
+  const float value = std::strtof(shown.c_str(), &end);
+  return !shown.empty() && end == shown.c_str() + shown.size() ? value : fallback;
 }
 
 }  // namespace

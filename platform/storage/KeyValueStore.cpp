@@ -15,10 +15,6 @@ namespace engine {
 
 namespace {
 
-// Waiting a little for a lock beats failing at once when a second process (a crashed run's
-// hot journal being rolled back, an external tool) briefly holds the file.
-constexpr int kBusyTimeoutMs = KeyValueStore::kBusyTimeoutMs;
-
 using Kind = KeyValueStoreError::Kind;
 
 // Only a file SQLite itself finds malformed counts as damaged: a lock, a permission or a full
@@ -119,7 +115,7 @@ struct KeyValueStore::Impl {
       kind = KindOf(code, systemErrno);
       if (kind == Kind::Busy)
         message += " (held by another program for more than " +
-                   std::to_string(kBusyTimeoutMs / 1000) + " s)";
+                   std::to_string(KeyValueStore::kBusyTimeoutMs / 1000) + " s)";
     }
     throw KeyValueStoreError(message, kind);
   }
@@ -177,7 +173,9 @@ struct KeyValueStore::Impl {
       Fail("cannot open the file");
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Waiting a little for a lock beats failing at once when a second process (a crashed run's
+    // hot journal being rolled back, an external tool) briefly holds the file.
+    sqlite3_busy_timeout(db, KeyValueStore::kBusyTimeoutMs);
     CheckIntegrity();
     // Rollback journal with full syncs: a killed process or a power cut leaves a hot journal
     // that the next open rolls back, and the database stays one self-contained file between
