@@ -607,6 +607,13 @@ int Run(int argc, char** argv) {
 
 // Whatever goes wrong is told in one line and exits 2; nothing is thrown past here.
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // The browser loop leaves main by a JavaScript throw that keeps Run's locals (the world, the
+  // host, the content) on the stack for the frames. A try block here would be a frame that
+  // resets the stack pointer to main's as that throw passes it, so the frames would be laid over
+  // those locals. Errors in the browser are told by the page (an uncaught exception).
+  return Run(argc, argv);
+#else
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
@@ -617,4 +624,5 @@ int main(int argc, char** argv) {
     engine::Log::Error("tintory: an unexpected error stopped the game");
   }
   return 2;
+#endif
 }
