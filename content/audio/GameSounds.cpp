@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WorkerPool.h"
+
 namespace TintoryContent {
 
 namespace {
@@ -641,6 +643,10 @@ std::atomic<bool> started{false};
 // them) the sounds are made when first asked for.
 template <class F>
 auto Later(F&& fn) {
+  // Where no thread can start (a browser page without threads), libc++'s async with a failed
+  // thread start waits for that thread in the state's release: it never returns. Ask first.
+  if (!engine::WorkerPool::ThreadsAvailable())
+    return std::async(std::launch::deferred, std::forward<F>(fn)).share();
   try {
     return std::async(std::launch::async, std::forward<F>(fn)).share();
   } catch (const std::system_error&) {
