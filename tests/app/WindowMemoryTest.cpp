@@ -4,9 +4,11 @@
 // renderer keeps the CPU from queueing frame after frame in the software driver.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include "TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,8 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+using tintory_test::TempDir;
 
 struct Outcome {
   int exitCode = -1;
@@ -51,23 +55,6 @@ Outcome Execute(std::vector<std::string> args, const std::vector<std::string>& e
   run.peakKb = usage.ru_maxrss;  // kilobytes on Linux
   return run;
 }
-
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() /
-              ("tintory-memory-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
 
 TEST(WindowMemoryTest, UnpacedWindowedFramesCostABoundedAmountOverHeadless) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,7 +1,9 @@
 #include "platform/BoundedRead.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include "TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,22 +13,11 @@
 
 namespace {
 
+using tintory_test::TempDir;
+
 namespace fs = std::filesystem;
 using engine::BoundedReadError;
 using engine::ReadBoundedFile;
-
-struct TempDir {
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tintory-read-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 
 std::string Problem(const fs::path& file, size_t cap) {
   try {
@@ -41,16 +32,16 @@ std::string Problem(const fs::path& file, size_t cap) {
 // Only a regular file up to the cap is read; everything else is refused at once, before any
 // read that could be endless (a device) or wait forever (a FIFO without a writer).
 TEST(BoundedReadTest, OnlyARegularFileUpToTheCapIsRead) {
-  TempDir dir;
-  std::ofstream(dir.path / "small.json") << "{\"a\": 1}";
-  std::ofstream(dir.path / "at-cap.json") << std::string(64, 'x');
-  std::ofstream(dir.path / "over-cap.json") << std::string(65, 'x');
-  fs::create_directory(dir.path / "folder");
-  ASSERT_EQ(mkfifo((dir.path / "fifo").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", dir.path / "zero-link");
+  TempDir dir{"tintory-read"};
+  std::ofstream(dir.path() / "small.json") << "{\"a\": 1}";
+  std::ofstream(dir.path() / "at-cap.json") << std::string(64, 'x');
+  std::ofstream(dir.path() / "over-cap.json") << std::string(65, 'x');
+  fs::create_directory(dir.path() / "folder");
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir.path() / "zero-link");
 
-  EXPECT_EQ(ReadBoundedFile(dir.path / "small.json", 64), "{\"a\": 1}");
-  EXPECT_EQ(ReadBoundedFile(dir.path / "at-cap.json", 64), std::string(64, 'x'));
+  EXPECT_EQ(ReadBoundedFile(dir.path() / "small.json", 64), "{\"a\": 1}");
+  EXPECT_EQ(ReadBoundedFile(dir.path() / "at-cap.json", 64), std::string(64, 'x'));
   const struct {
     const char* name;
     const char* problem;
@@ -61,7 +52,7 @@ TEST(BoundedReadTest, OnlyARegularFileUpToTheCapIsRead) {
       {"zero-link", "is not a regular file (a device, a pipe or a socket)"},
       {"missing.json", "file not found"},
   };
-  for (const auto& c : refused) EXPECT_EQ(Problem(dir.path / c.name, 64), c.problem) << c.name;
+  for (const auto& c : refused) EXPECT_EQ(Problem(dir.path() / c.name, 64), c.problem) << c.name;
   EXPECT_EQ(Problem("/dev/zero", 1024 * 1024),
             "is not a regular file (a device, a pipe or a socket)");
 }

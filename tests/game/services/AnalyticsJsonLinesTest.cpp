@@ -1,6 +1,8 @@
 // The local analytics back end's file: one parseable JSON object per call, whatever the text.
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,17 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir()
-      : path(fs::temp_directory_path() /
-             ("tintory-jsonl-" + std::to_string(std::random_device{}()))) {}
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
+using tintory_test::TempDir;
 
 std::vector<nlohmann::json> ReadLines(const fs::path& file) {
   std::vector<nlohmann::json> lines;
@@ -53,14 +45,14 @@ TEST(AnalyticsJsonLinesTest, NamesAndParametersSurviveEscapingAndBadBytesBecomeR
        "a\uFFFDb\uFFFD\uFFFD"},
       {"overlong encoding", "\xc0\xaf", "\uFFFD\uFFFD"},
   };
-  TempDir dir;
+  TempDir dir{"tintory-jsonl"};
   {
-    engine::JsonLinesAnalytics backend(dir.path / "nested");  // the folder is created
+    engine::JsonLinesAnalytics backend(dir.path() / "nested");  // the folder is created
     ASSERT_TRUE(backend.writable());
     for (const Case& c : cases) backend.LogAppEvent(c.written, {{c.written, c.written}});
     backend.NewProgressionEvent(engine::ProgressionStatus::Fail, "level_12");
   }
-  const std::vector<nlohmann::json> lines = ReadLines(dir.path / "nested" / "analytics.jsonl");
+  const std::vector<nlohmann::json> lines = ReadLines(dir.path() / "nested" / "analytics.jsonl");
   ASSERT_EQ(lines.size(), std::size(cases) + 1);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -74,11 +66,11 @@ TEST(AnalyticsJsonLinesTest, NamesAndParametersSurviveEscapingAndBadBytesBecomeR
 }
 
 TEST(AnalyticsJsonLinesTest, ASecondRunAppendsAndAnUnwritableFolderIsNamedInTheLog) {
-  TempDir dir;
-  for (int run = 0; run < 2; ++run) engine::JsonLinesAnalytics(dir.path).NewDesignEvent("a");
-  EXPECT_EQ(ReadLines(dir.path / "analytics.jsonl").size(), 2u);
+  TempDir dir{"tintory-jsonl"};
+  for (int run = 0; run < 2; ++run) engine::JsonLinesAnalytics(dir.path()).NewDesignEvent("a");
+  EXPECT_EQ(ReadLines(dir.path() / "analytics.jsonl").size(), 2u);
 
-  const fs::path blocker = dir.path / "not-a-folder";
+  const fs::path blocker = dir.path() / "not-a-folder";
   std::ofstream(blocker) << "x";
   engine::Log::SetEcho(false);
   engine::Log::ResetCounts();

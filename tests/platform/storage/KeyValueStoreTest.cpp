@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "TempDir.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,30 +22,11 @@
 
 namespace {
 
+using tintory_test::TempDir;
+
 using engine::KeyValueStore;
 using engine::KeyValueStoreError;
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tintory-kvs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +40,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 class KeyValueStoreTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempDir dir{"tintory-kvs"};
   fs::path dbPath = dir / "prefs.db";
 };
 
