@@ -107,6 +107,15 @@ class RendererTest : public ::testing::TestWithParam<bool> {
   std::vector<uint8_t> pixels;
 };
 
+// Programs are built when first drawn with, so a shader that does not compile would only show
+// in the scene that uses it: build them all here.
+TEST_P(RendererTest, EveryProgramBuilds) {
+  std::string error;
+  EXPECT_TRUE(renderer.BuildAllPrograms(error)) << error;
+  AddQuad(Flat("Unlit", Color(0.9f, 0.5f, 0.1f)), {0, 0, 0});
+  ExpectNear(RenderAndRead(), ToRgb(Color(0.9f, 0.5f, 0.1f)));
+}
+
 TEST_P(RendererTest, ClearsToTheCameraColourAndDrawsUnlitColoursExactly) {
   AddQuad(Flat("Unlit", Color(0.9f, 0.5f, 0.1f)), {0, 0, 0});
   ExpectNear(RenderAndRead(2, 2), ToRgb(kBackground));
