@@ -98,10 +98,7 @@ int WriteSounds(const std::string& dir) {
       std::cerr << "tintory content sounds: " << error << "\n";
       return 1;
     }
-    std::vector<int16_t> pcm(clip->samples.size());
-    for (size_t k = 0; k < pcm.size(); ++k)
-      pcm[k] = static_cast<int16_t>(std::lrint(std::clamp(clip->samples[k], -1.0f, 1.0f) * 32767));
-    wav.Write(pcm.data(), clip->frames());
+    wav.Write(clip->samples.data(), clip->frames());
     if (!wav.Close(error)) {
       std::cerr << "tintory content sounds: " << error << "\n";
       return 1;
