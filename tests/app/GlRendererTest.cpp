@@ -62,18 +62,9 @@ std::shared_ptr<Material> Flat(const char* shader, Color color) {
 class RendererTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(context.ok()) << context.error();
-    std::string error;
-    ASSERT_TRUE(renderer.Init(GetParam(), error)) << error;
-    Graphics::Use(&renderer);
-    Screen::SetSize(kSize, kSize);
-    GameObject* go = GameObject::Create("Camera");
-    go->SetTag("MainCamera");
-    go->transform()->SetPosition({0, 0, -5});
-    camera = go->AddComponent<Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1.0f;
-    camera->clearFlags = CameraClearFlags::SolidColor;
+    ASSERT_TRUE(TintoryAppTest::StartRenderer(context, renderer, GetParam(), kSize));
+    camera = TintoryAppTest::AddOrthographicCamera();
+    camera->gameObject()->SetTag("MainCamera");
     camera->backgroundColor = kBackground;
   }
   void TearDown() override { Graphics::Use(nullptr); }
