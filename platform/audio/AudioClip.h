@@ -25,7 +25,6 @@ struct AudioClip {
     for (size_t i = 0; i < pcm.size(); ++i)
       samples[i] = static_cast<int16_t>(std::lrint(std::clamp(pcm[i], -1.0f, 1.0f) * kFullScale));
   }
-  float Sample(size_t i) const { return static_cast<float>(samples[i]) / kFullScale; }
 
   // A looping clip is made to join its end to its start without a seam.
   int64_t frames() const {
