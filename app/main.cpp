@@ -98,10 +98,7 @@ int WriteSounds(const std::string& dir) {
       std::cerr << "tintory content sounds: " << error << "\n";
       return 1;
     }
-    std::vector<int16_t> pcm(clip->samples.size());
-    for (size_t k = 0; k < pcm.size(); ++k)
-      pcm[k] = static_cast<int16_t>(std::lrint(std::clamp(clip->samples[k], -1.0f, 1.0f) * 32767));
-    wav.Write(pcm.data(), clip->frames());
+    wav.Write(clip->samples.data(), clip->frames());
     if (!wav.Close(error)) {
       std::cerr << "tintory content sounds: " << error << "\n";
       return 1;
@@ -444,20 +441,21 @@ int Run(int argc, char** argv) {
 
     // The content is set up on a worker thread while the window opens: each is a good part of
     // the start, and they share nothing (the window touches no asset, the content no GL). The
-    // overlay's font (its glyphs drawn as distance fields) is made there too when it will be
-    // drawn.
+    // overlay's font (finding it and drawing its glyphs as distance fields) is made on a thread
+    // of its own when it will be drawn: it takes about as long as the content, which the first
+    // frame would otherwise wait for twice over.
 #ifdef __EMSCRIPTEN__
     // A page without threads sets the content up on its one thread, when it is asked for.
     constexpr auto kLoadPolicy = std::launch::deferred;
 #else
     constexpr auto kLoadPolicy = std::launch::async;
 #endif
-    std::future<std::unique_ptr<TintoryContent::GameContent>> loading =
-        std::async(kLoadPolicy, [&world, &contentDir, headless] {
-          auto loaded = TintoryContent::GameContent::Load(world, contentDir);
-          if (!headless) engine::ui::Font::Default();
-          return loaded;
-        });
+    std::future<std::unique_ptr<TintoryContent::GameContent>> loading = std::async(
+        kLoadPolicy,
+        [&world, &contentDir] { return TintoryContent::GameContent::Load(world, contentDir); });
+    // Its first user waits for it, if need be, where the font is asked for.
+    std::future<void> fontLoading;
+    if (!headless) fontLoading = std::async(kLoadPolicy, [] { engine::ui::Font::Default(); });
     // The device, once the first frame is on the screen: pulled by SDL's audio thread, or fed
     // what a recording renders. A machine without one (CI) plays on silently.
     if (mixer && !headless && !mute) {

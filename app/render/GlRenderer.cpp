@@ -75,18 +75,19 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(bool es, std::string& error) {
   es_ = es;
+  error.clear();
   for (const ShaderDef& def : SurfaceShaders()) {
     auto p = std::make_unique<Program>();
-    if (!BuildProgram(def, *p, error)) return false;
+    p->def = &def;
     surfacePrograms_.push_back(std::move(p));
   }
   for (const BlitPassDef& pass : BlitPasses()) {
     auto p = std::make_unique<Program>();
-    if (!BuildProgram(pass.def, *p, error)) return false;
+    p->def = &pass.def;
     blitPrograms_.emplace_back(&pass, std::move(p));
   }
-  if (!BuildProgram(OverlayShader(), overlayProgram_, error)) return false;
-  if (!BuildProgram(BlitCopyShader(), blitCopyProgram_, error)) return false;
+  overlayProgram_.def = &OverlayShader();
+  blitCopyProgram_.def = &BlitCopyShader();
   standardProgram_ = SurfaceProgram("Standard");
   spriteProgram_ = SurfaceProgram("Sprite");
   particleProgram_ = SurfaceProgram("Particle");

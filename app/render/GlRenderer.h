@@ -65,9 +65,14 @@ class GlRenderer final : public engine::GraphicsDevice {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Compiles every program for the current context (`es`: GLSL ES 3.00). False with a message
-  // naming the shader at fault when one does not build.
+  // Sets up for the current context (`es`: GLSL ES 3.00). A program is compiled the first time
+  // something is drawn with it: a software driver pays memory and time for each, and a scene
+  // draws with few of them. One that does not build is logged once and what uses it is skipped.
   bool Init(bool es, std::string& error);
+
+  // Compiles every program now. False with a message naming the shader at fault when one does
+  // not build (tests check every shader this way).
+  bool BuildAllPrograms(std::string& error);
 
   // The world's cameras, then the overlay, into the default framebuffer of width x height.
   void RenderFrame(engine::World& world, int width, int height);
@@ -145,6 +150,7 @@ class GlRenderer final : public engine::GraphicsDevice {
     GLint engine[kEngineUniformCount] = {};
     int textureUnits = 0;
     uint64_t viewStamp = 0;  // the view whose camera and light uniforms are set
+    bool failed = false;     // did not build; not tried again
   };
 
   struct MeshGpu {
@@ -220,7 +226,8 @@ class GlRenderer final : public engine::GraphicsDevice {
   void ForgetUnused();
   void DeleteReleasedTextures();  // GL names of copies whose texture went
 
-  void UseProgram(Program& program);
+  bool Ready(Program& program);       // built now if it was not yet; false if it cannot be
+  bool UseProgram(Program& program);  // false: the program does not build, skip the draw
   void SetViewUniforms(Program& program);
   void SetMaterialUniforms(Program& program, const engine::Material* material,
                            const engine::Texture* mainTextureOverride);

@@ -38,6 +38,7 @@ void GlRenderer::Blit(const engine::Texture* source, const engine::RenderTexture
     sourceTexture = TextureFor(source);
   }
   Program& program = *BlitProgram(material.shader, pass);
+  if (!Ready(program)) return;  // logged; the target keeps what it holds
 
   // A pass may not read the texture it draws into: such reads see a copy taken first.
   bool readsTarget = sourceTexture == dst.texture;

@@ -22,6 +22,7 @@ void GlRenderer::DrawOverlay(const engine::DrawList2D& overlay, int width, int h
     reported = true;
     return;
   }
+  if (!Ready(overlayProgram_)) return;  // logged
 
   gl::BindVertexArray(overlayVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, overlayVbo_);

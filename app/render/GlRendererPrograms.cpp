@@ -139,12 +139,33 @@ GlRenderer::Program* GlRenderer::BlitProgram(const std::string& shader, int pass
 
 // --- uniforms and state ------------------------------------------------------------------
 
-void GlRenderer::UseProgram(Program& program) {
+bool GlRenderer::Ready(Program& program) {
+  if (program.id) return true;
+  if (program.failed) return false;
+  std::string error;
+  if (BuildProgram(*program.def, program, error)) return true;
+  program.failed = true;
+  engine::Log::Error("Renderer: ", error, "; what is drawn with it is left out");
+  return false;
+}
+
+bool GlRenderer::BuildAllPrograms(std::string& error) {
+  auto build = [&](Program& p) { return p.id || BuildProgram(*p.def, p, error); };
+  for (auto& p : surfacePrograms_)
+    if (!build(*p)) return false;
+  for (auto& [def, p] : blitPrograms_)
+    if (!build(*p)) return false;
+  return build(overlayProgram_) && build(blitCopyProgram_);
+}
+
+bool GlRenderer::UseProgram(Program& program) {
+  if (!Ready(program)) return false;
   if (currentProgram_ != &program) {
     gl::UseProgram(program.id);
     currentProgram_ = &program;
   }
   if (program.viewStamp != view_.stamp) SetViewUniforms(program);
+  return true;
 }
 
 void GlRenderer::SetViewUniforms(Program& p) {

@@ -191,7 +191,7 @@ void GlRenderer::UploadParticles() {
 
 void GlRenderer::DrawItemNow(DrawItem& item) {
   Program& p = *item.program;
-  UseProgram(p);
+  if (!UseProgram(p)) return;
   ApplyState(*p.def, item.mirrored);
   const GLint* u = p.engine;
   if (u[kTint] >= 0) gl::Uniform4f(u[kTint], item.tint.x, item.tint.y, item.tint.z, item.tint.w);
@@ -230,7 +230,7 @@ void GlRenderer::DrawProjectors() {
   gl::PolygonOffset(-1.0f, -2.0f);
   for (const ProjectorItem& proj : projectors_) {
     Program& p = *proj.program;
-    UseProgram(p);
+    if (!UseProgram(p)) continue;
     ApplyState(*p.def, false);
     const GLint* u = p.engine;
     if (u[kProjectorView] >= 0)

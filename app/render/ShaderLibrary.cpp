@@ -272,17 +272,27 @@ void main() {
 )";
 
 // A round droplet (or a rounded streak) with a soft edge and a small highlight.
-const char* const kParticleFragment = R"(
-uniform sampler2D _MainTex;
-uniform vec4 _TintColor;
+// What the particle fragment shaders share: the billboard's inputs and the round shape, drawn
+// out along the trail. Disc() gives the point in the unit disc and leaves out what is outside.
+const char* const kParticleDisc = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vLength;
 layout(location = 0) out vec4 fragColor;
-void main() {
+vec2 Disc(out float r) {
   vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
-  float r = length(q);
+  r = length(q);
   if (r > 1.0) discard;
+  return q;
+}
+)";
+
+const char* const kParticleFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _TintColor;
+void main() {
+  float r;
+  vec2 q = Disc(r);
   float edge = 1.0 - smoothstep(0.7, 1.0, r);
   vec3 n = vec3(q, sqrt(max(0.0, 1.0 - r * r)));
   vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
@@ -297,14 +307,9 @@ void main() {
 // A glowing spark: a white-hot core inside a halo of its colour (fireworks, sparkles).
 const char* const kSparkFragment = R"(
 uniform vec4 _TintColor;
-in vec2 vCorner;
-in vec4 vColor;
-in float vLength;
-layout(location = 0) out vec4 fragColor;
 void main() {
-  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
-  float r = length(q);
-  if (r > 1.0) discard;
+  float r;
+  Disc(r);
   // Fainter towards the tail of a streak.
   float tail = vLength > 0.0 ? clamp(1.0 + vCorner.y / (vLength + 1.0), 0.25, 1.0) : 1.0;
   float halo = pow(1.0 - r, 1.5);
@@ -529,7 +534,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   particle.name = "Particle";
   particle.layout = VertexLayout::Particle;
   particle.vertex = kParticleVertex;
-  particle.fragment = kParticleFragment;
+  particle.fragment = std::string(kParticleDisc) + kParticleFragment;
   particle.blend = BlendMode::Alpha;
   particle.transparentByDefault = true;
   particle.cull = CullMode::None;
@@ -539,7 +544,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
 
   ShaderDef spark = particle;
   spark.name = "Spark";
-  spark.fragment = kSparkFragment;
+  spark.fragment = std::string(kParticleDisc) + kSparkFragment;
   out.push_back(spark);
 
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);

@@ -242,7 +242,7 @@ std::shared_ptr<engine::AudioClip> Clip(Sound s, Buffer b, int rate = kRate) {
   clip->name = SoundName(s);
   clip->sampleRate = rate;
   clip->channels = 1;
-  clip->samples = std::move(b);
+  clip->SetSamples(b);
   return clip;
 }
 

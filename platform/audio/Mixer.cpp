@@ -225,10 +225,11 @@ int64_t Mixer::framesRendered() const {
 bool Mixer::MixVoice(Voice& v, float* out, int frames, const float* master) {
   const AudioClip& clip = *v.clip;
   const int64_t length = clip.frames();
-  const float* s = clip.samples.data();
+  const int16_t* s = clip.samples.data();
   const bool stereo = clip.channels == 2;
-  const float left = std::min(1.0f, 1.0f - v.pan) * v.volume;
-  const float right = std::min(1.0f, 1.0f + v.pan) * v.volume;
+  // The samples' 16-bit scale is taken out with the pan and volume, once per voice.
+  const float left = std::min(1.0f, 1.0f - v.pan) * v.volume / AudioClip::kFullScale;
+  const float right = std::min(1.0f, 1.0f + v.pan) * v.volume / AudioClip::kFullScale;
   double pos = v.position;
   for (int i = 0; i < frames; ++i) {
     if (pos >= static_cast<double>(length)) {
@@ -244,11 +245,12 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames, const float* master) {
     float l, r;
     if (stereo) {
       const float la = s[2 * a], ra = s[2 * a + 1];
-      const float lb = bInside ? s[2 * b] : 0.0f, rb = bInside ? s[2 * b + 1] : 0.0f;
+      const float lb = bInside ? static_cast<float>(s[2 * b]) : 0.0f;
+      const float rb = bInside ? static_cast<float>(s[2 * b + 1]) : 0.0f;
       l = la + (lb - la) * t;
       r = ra + (rb - ra) * t;
     } else {
-      const float xa = s[a], xb = bInside ? s[b] : 0.0f;
+      const float xa = s[a], xb = bInside ? static_cast<float>(s[b]) : 0.0f;
       l = r = xa + (xb - xa) * t;
     }
     out[2 * i] += l * left * g;

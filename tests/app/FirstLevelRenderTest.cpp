@@ -2,7 +2,6 @@
 // camera's background, the vessel on its stand and both pipes in the level's colours, with the
 // desktop and the ES profile alike. Without a display the game says so instead of crashing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "RunCommand.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -19,21 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-Outcome Execute(const std::string& command) {
-  Outcome run;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+using TintoryAppTest::Execute;
+using TintoryAppTest::Outcome;
 
 struct Picture {
   int width = 0, height = 0;

@@ -62,18 +62,9 @@ std::shared_ptr<Material> Flat(const char* shader, Color color) {
 class RendererTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(context.ok()) << context.error();
-    std::string error;
-    ASSERT_TRUE(renderer.Init(GetParam(), error)) << error;
-    Graphics::Use(&renderer);
-    Screen::SetSize(kSize, kSize);
-    GameObject* go = GameObject::Create("Camera");
-    go->SetTag("MainCamera");
-    go->transform()->SetPosition({0, 0, -5});
-    camera = go->AddComponent<Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1.0f;
-    camera->clearFlags = CameraClearFlags::SolidColor;
+    ASSERT_TRUE(TintoryAppTest::StartRenderer(context, renderer, GetParam(), kSize));
+    camera = TintoryAppTest::AddOrthographicCamera();
+    camera->gameObject()->SetTag("MainCamera");
     camera->backgroundColor = kBackground;
   }
   void TearDown() override { Graphics::Use(nullptr); }
@@ -106,6 +97,15 @@ class RendererTest : public ::testing::TestWithParam<bool> {
   std::shared_ptr<Mesh> quad = Quad();
   std::vector<uint8_t> pixels;
 };
+
+// Programs are built when first drawn with, so a shader that does not compile would only show
+// in the scene that uses it: build them all here.
+TEST_P(RendererTest, EveryProgramBuilds) {
+  std::string error;
+  EXPECT_TRUE(renderer.BuildAllPrograms(error)) << error;
+  AddQuad(Flat("Unlit", Color(0.9f, 0.5f, 0.1f)), {0, 0, 0});
+  ExpectNear(RenderAndRead(), ToRgb(Color(0.9f, 0.5f, 0.1f)));
+}
 
 TEST_P(RendererTest, ClearsToTheCameraColourAndDrawsUnlitColoursExactly) {
   AddQuad(Flat("Unlit", Color(0.9f, 0.5f, 0.1f)), {0, 0, 0});

@@ -1,5 +1,6 @@
 // An invisible GL context for renderer tests: SDL's offscreen driver (EGL on Mesa's software
 // rasteriser), so the tests need no display. One per test; the renderer is made after it.
+// StartRenderer and AddOrthographicCamera are the set-up the renderer tests share.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,11 @@
 #include <string>
 
 #include "app/render/GlApi.h"
+#include "app/render/GlRenderer.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
 
 namespace TintoryAppTest {
 
@@ -56,5 +62,30 @@ class GlTestContext {
   SDL_GLContext context_ = nullptr;
   std::string error_;
 };
+
+// The renderer started on `context` (`es`: the ES profile) as the graphics device, for a
+// `size` x `size` screen. The test gives the device up again (engine::Graphics::Use(nullptr)).
+inline ::testing::AssertionResult StartRenderer(const GlTestContext& context,
+                                                TintoryApp::GlRenderer& renderer, bool es,
+                                                int size) {
+  if (!context.ok()) return ::testing::AssertionFailure() << context.error();
+  std::string error;
+  if (!renderer.Init(es, error)) return ::testing::AssertionFailure() << error;
+  engine::Graphics::Use(&renderer);
+  engine::Screen::SetSize(size, size);
+  return ::testing::AssertionSuccess();
+}
+
+// An orthographic camera at z = -5 looking at the origin, one unit up and down, clearing to a
+// solid colour.
+inline engine::Camera* AddOrthographicCamera() {
+  engine::GameObject* go = engine::GameObject::Create("Camera");
+  go->transform()->SetPosition({0, 0, -5});
+  auto* camera = go->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 1.0f;
+  camera->clearFlags = engine::CameraClearFlags::SolidColor;
+  return camera;
+}
 
 }  // namespace TintoryAppTest

@@ -43,18 +43,9 @@ std::unique_ptr<Texture> Solid(const char* name, Color color) {
 class GpuResourcesTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(context.ok()) << context.error();
-    std::string error;
-    ASSERT_TRUE(renderer.Init(GetParam(), error)) << error;
-    Graphics::Use(&renderer);
-    Screen::SetSize(kSize, kSize);
+    ASSERT_TRUE(TintoryAppTest::StartRenderer(context, renderer, GetParam(), kSize));
     world.AddSystem(FrameStage::Render, [this] { renderer.RenderFrame(world, kSize, kSize); });
-    GameObject* go = GameObject::Create("Camera");
-    go->transform()->SetPosition({0, 0, -5});
-    auto* camera = go->AddComponent<Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1.0f;
-    camera->clearFlags = CameraClearFlags::SolidColor;
+    TintoryAppTest::AddOrthographicCamera();
   }
   void TearDown() override { Graphics::Use(nullptr); }
 

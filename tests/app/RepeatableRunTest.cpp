@@ -3,7 +3,6 @@
 // bonus level's carousel turns, so its result must come back on a set frame, not whenever the
 // thread happens to finish.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "RunCommand.h"
 #include "app/host/WindowHost.h"
 #include "platform/HeadlessRunner.h"
 #include "platform/Log.h"
@@ -84,21 +84,8 @@ TEST(RepeatableRunTest, AFixedStepWindowGetsAWorkersResultOnTheFrameAHeadlessRun
   engine::Log::SetEcho(true);
 }
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-Outcome Execute(const std::string& command) {
-  Outcome run;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
-}
+using TintoryAppTest::Execute;
+using TintoryAppTest::Outcome;
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -21,14 +21,16 @@ std::shared_ptr<engine::AudioClip> Sine(double freq, double seconds, float ampli
   auto clip = std::make_shared<engine::AudioClip>();
   clip->sampleRate = kRate;
   const int n = static_cast<int>(seconds * kRate);
+  std::vector<float> pcm;
   for (int i = 0; i < n; ++i)
-    clip->samples.push_back(amplitude * static_cast<float>(std::sin(2 * kPi * freq * i / kRate)));
+    pcm.push_back(amplitude * static_cast<float>(std::sin(2 * kPi * freq * i / kRate)));
+  clip->SetSamples(pcm);
   return clip;
 }
 
 std::shared_ptr<engine::AudioClip> Silence(double seconds) {
   auto clip = std::make_shared<engine::AudioClip>();
-  clip->samples.assign(static_cast<size_t>(seconds * kRate), 0.0f);
+  clip->samples.assign(static_cast<size_t>(seconds * kRate), 0);
   return clip;
 }
 
