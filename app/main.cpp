@@ -242,6 +242,11 @@ int Run(int argc, char** argv) {
                  "screenshot is of it)")
       ->needs(autoplayOption)
       ->check(CLI::IsMember(TintoryApp::StopStates()));
+  bool autoplayHandOver = false;
+  app.add_flag("--autoplay-handover", autoplayHandOver,
+               "With --autoplay-stop: at the state the bot lets go and the game goes on for the "
+               "player instead of ending")
+      ->needs(app.get_option("--autoplay-stop"));
   app.add_flag("--autopour", window.autopour,
                "Hold both pour keys from the start of every level (development)");
   app.add_flag("--gles", window.gles, "Use an OpenGL ES 3.0 context, as the web build will")
@@ -435,6 +440,7 @@ int Run(int argc, char** argv) {
       options.levels = autoplayLevels;
       options.reportPath = reportFile;
       options.stopAt = autoplayStop;
+      options.handOver = autoplayHandOver;
       bot = std::make_unique<TintoryApp::Autoplay>(options);
       window.beforeFrame = [&bot](engine::World& w) {
         bot->BeforeFrame(w);
