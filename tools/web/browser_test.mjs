@@ -3,6 +3,7 @@
 //   autoplay   ?autoplay=3&seed=7&fixed-step completes three levels with the desktop's outcomes
 //   save       what the game saved is there again after a reload
 //   pour       two touches held at once pour from both pipes
+//   paint      a touch drag over the object paints it (the bot pours, then lets go)
 //   no WebGL 2 a clear message instead of the game
 // Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
 // Every wait is bounded; a case that runs out of time fails with what it was waiting for.
@@ -76,6 +77,8 @@ const firstFrame = (page, lines) =>
 const frames = (page) => page.evaluate(() => window.tintoryFrames || 0);
 
 async function runCase(name, body) {
+  // ONLY=REGEX runs just the cases whose names match, while working on them.
+  if (process.env.ONLY && !new RegExp(process.env.ONLY).test(name)) return;
   const started = Date.now();
   try {
     await body();
@@ -163,13 +166,12 @@ if (!process.env.SKIP_AUTOPLAY) await runCase('autoplay: three levels with the d
   await ctx.close();
 });
 
-await runCase('save: a desktop export imports into the browser and exports unchanged', async () => {
-  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
-  const ctx = await browser.createBrowserContext();
+// Stores a profile in the browser profile of `ctx` as `tintory save import` does.
+async function importProfile(ctx, text) {
   const page = await ctx.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
-  await page.evaluateOnNewDocument((text) => { window.tintoryImport = text; }, desktopProfile);
+  await page.evaluateOnNewDocument((t) => { window.tintoryImport = t; }, text);
   await page.goto(base + '?save=import', { waitUntil: 'load', timeout: 120000 });
   await waitFor(page, lines, 'the import', () => window.tintoryExitCode !== undefined, 60000);
   check(await page.evaluate(() => window.tintoryExitCode) === 0,
@@ -177,6 +179,12 @@ await runCase('save: a desktop export imports into the browser and exports uncha
   await waitFor(page, lines, 'the import reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
                 30000);
   await page.close();
+}
+
+await runCase('save: a desktop export imports into the browser and exports unchanged', async () => {
+  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
+  const ctx = await browser.createBrowserContext();
+  await importProfile(ctx, desktopProfile);
   const back = await exportProfile(ctx, 'after the import');
   check(back === desktopProfile, `exported back differently:\n  ${back}\n  ${desktopProfile}`);
   await ctx.close();
@@ -229,6 +237,66 @@ await runCase('pour: two touches held at once pour from both pipes', async () =>
                                    'r > 180 && g > 170 && b < 100');
   check(red > 200 && yellow > 200,
         `streams: ${red} red pixels under the left pipe, ${yellow} yellow under the right (${shot})`);
+  await ctx.close();
+});
+
+// A console line matching `re`, waited for in the lines the page has printed so far.
+async function waitForLine(lines, what, re, timeout) {
+  for (const end = Date.now() + timeout; Date.now() < end;) {
+    if (lines.some((l) => re.test(l))) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${what}; last console lines:\n    ` +
+                  lines.slice(-8).join('\n    '));
+}
+
+// The second level without ads (an interstitial follows the mix otherwise), as the contact
+// sheet's profiles have it.
+const paintingProfile = JSON.stringify({
+  sound: true, music: true, vibration: false, noAds: true, failOnOverflow: false,
+  compareColorsManually: true, curLevel: 1, lastLevel: 1, selectedVessel: 0, skipsCount: 3,
+  buildType: 3, money: 120, levelsCompleted: Array.from({ length: 70 }, (_, i) => i < 1),
+  vesselsPurchased: [true].concat(Array(8).fill(false)), galleryItemProgress: Array(10).fill(0),
+  lastRewardTime: 3000000000000000000,
+});
+
+await runCase('paint: a touch drag over the object paints it', async () => {
+  const ctx = await browser.createBrowserContext();
+  await importProfile(ctx, paintingProfile);
+  // The bot pours to the line and matches, then lets go: the painting stage is the player's.
+  const { page, lines } = await openPage(
+      '?autoplay=1&autoplay-stop=match&autoplay-handover&seed=7&fixed-step', { context: ctx });
+  await waitForLine(lines, 'the bot handing over', /^Autoplay: stopped at match/, 240000);
+  // The brush flies in and painting opens.
+  const from = await frames(page);
+  await waitFor(page, lines, 'the brush arriving', (n) => (window.tintoryFrames || 0) >= n + 120,
+                60000, from);
+  // This level's paint is yellow, the object white under a blue sky: yellow pixels over the
+  // object are paint (and the brush's tip, which is there before as after).
+  const object = { x: 80, y: 400, w: 380, h: 230 };
+  const painted = async (name) => {
+    const shot = path.join(outDir, name);
+    await page.screenshot({ path: shot });
+    return countPixels(page, shot, object, 'r > 170 && g > 150 && b < r - 60');
+  };
+  const before = await painted('paint-before.png');
+  // The paint lands a fifth of the screen above the finger: three rows under the object's top,
+  // zig-zag, a frame for each step so that every one is painted.
+  await touch(page, 'touchStart', [[110, 640]]);
+  for (let row = 0; row < 3; ++row) {
+    for (let i = 1; i <= 8; ++i) {
+      const x = row % 2 === 0 ? 110 + 40 * i : 430 - 40 * i;
+      await touch(page, 'touchMove', [[x, 640 + 20 * row]]);
+      const at = await frames(page);
+      await waitFor(page, lines, 'a frame of the drag', (n) => (window.tintoryFrames || 0) > n,
+                    20000, at);
+    }
+  }
+  const after = await painted('paint-after.png');
+  await touch(page, 'touchEnd', []);
+  check(after > before + 4000,
+        `${before} yellow pixels over the object before the drag, ${after} after ` +
+        `(${outDir}/paint-*.png)`);
   await ctx.close();
 });
 
