@@ -20,6 +20,7 @@
 #include "app/commands/AdsSetup.h"
 #include "app/host/BrowserLoop.h"
 #include "app/host/SdlAudio.h"
+#include "app/host/WebProfileTransfer.h"
 #include "app/host/WindowHost.h"
 #include "content/ContentPaths.h"
 #include "content/GameContent.h"
@@ -534,6 +535,10 @@ int Run(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+#ifdef __EMSCRIPTEN__
+    // A phone has no command line: the settings export and import the profile as files.
+    engine::ProfileTransfer::Use(&TintoryApp::BrowserProfileTransfer());
+#endif
     content->RegisterScenes(world);
     world.LoadSceneNow(TintoryContent::kGameScene);
     // What follows the last frame: the bot's summary and report.
