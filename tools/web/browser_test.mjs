@@ -4,6 +4,8 @@
 //   save       what the game saved is there again after a reload
 //   pour       two touches held at once pour from both pipes
 //   paint      a touch drag over the object paints it (the bot pours, then lets go)
+//   settings   the profile exported as a download and imported from a picked file
+//   two tabs   the second tab on one save says so instead of playing
 //   no WebGL 2 a clear message instead of the game
 // Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
 // Every wait is bounded; a case that runs out of time fails with what it was waiting for.
@@ -297,6 +299,90 @@ await runCase('paint: a touch drag over the object paints it', async () => {
   check(after > before + 4000,
         `${before} yellow pixels over the object before the drag, ${after} after ` +
         `(${outDir}/paint-*.png)`);
+  await ctx.close();
+});
+
+// A finger down on (x, y) for a few frames, then up, then `after` frames for what it did.
+async function tap(page, lines, [x, y], after = 20) {
+  await touch(page, 'touchStart', [[x, y]]);
+  let n = await frames(page);
+  await waitFor(page, lines, 'a press', (m) => (window.tintoryFrames || 0) >= m + 3, 20000, n);
+  await touch(page, 'touchEnd', []);
+  n = await frames(page);
+  await waitFor(page, lines, 'what a tap did', (m, k) => (window.tintoryFrames || 0) >= m + k,
+                30000, n, after);
+}
+
+await runCase('settings: EXPORT SAVE downloads the profile, IMPORT SAVE refuses a bad file and ' +
+              'takes a good one', async () => {
+  const ctx = await browser.createBrowserContext();
+  const { page, lines } = await openPage('?seed=7', { context: ctx });
+  await firstFrame(page, lines);
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  const downloads = path.join(outDir, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const gear = [502, 47], exportButton = [180, 482], importButton = [360, 482];
+  await tap(page, lines, gear);
+  await page.screenshot({ path: path.join(outDir, 'settings.png') });
+  await tap(page, lines, exportButton);
+  const file = path.join(downloads, 'tintory-profile.json');
+  for (const end = Date.now() + 20000; !fs.existsSync(file) && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 100));
+  check(fs.existsSync(file), 'no tintory-profile.json was downloaded');
+  const exported = JSON.parse(fs.readFileSync(file, 'utf8'));
+  check(exported.curLevel === 0 && Array.isArray(exported.levelsCompleted),
+        'the download is not the new profile: ' + JSON.stringify(exported).slice(0, 200));
+
+  // A file that is not a profile: the game's message, and the profile as it was.
+  const pick = async (name, text) => {
+    const picked = path.join(downloads, name);
+    fs.writeFileSync(picked, text);
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 20000 }),
+                                         tap(page, lines, importButton, 5)]);
+    await chooser.accept([picked]);
+  };
+  await pick('notes.json', '{"money": "lots"}');
+  await waitForLine(lines, 'the refusal', /notes\.json is not a profile: .*nothing was changed/,
+                    20000);
+  await page.screenshot({ path: path.join(outDir, 'import-refused.png') });
+  // A good one: stored, and the game plays on with it.
+  await pick('phone.json', paintingProfile);
+  await waitForLine(lines, 'the import', /Imported the profile from phone\.json/, 20000);
+  const n = await frames(page);
+  await waitFor(page, lines, 'the reloaded level', (m) => (window.tintoryFrames || 0) >= m + 30,
+                30000, n);
+  await waitFor(page, lines, 'the import reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
+                30000);
+  await page.screenshot({ path: path.join(outDir, 'imported.png') });
+  await page.close();
+  const stored = JSON.parse(await exportProfile(ctx, 'after the import'));
+  const wanted = JSON.parse(paintingProfile);
+  for (const key of ['money', 'noAds', 'lastLevel', 'levelsCompleted'])
+    check(JSON.stringify(stored[key]) === JSON.stringify(wanted[key]),
+          `${key} is ${JSON.stringify(stored[key])} after the import, not ` +
+          JSON.stringify(wanted[key]));
+  await ctx.close();
+});
+
+await runCase('two tabs: the second says the game is open in the other and does not start',
+              async () => {
+  const ctx = await browser.createBrowserContext();
+  const first = await openPage('?seed=7', { context: ctx });
+  await firstFrame(first.page, first.lines);
+  const second = await openPage('?seed=7', { context: ctx });
+  await waitFor(second.page, second.lines, 'the second tab giving up',
+                () => window.tintoryFailed !== undefined, 60000);
+  const text = await second.page.evaluate(() => document.getElementById('status').textContent);
+  check(/open in another tab/.test(text), `the second tab shows "${text}"`);
+  check(await second.page.evaluate(() => window.tintoryFirstFrame === undefined),
+        'the second tab started the game as well');
+  await second.page.close();
+  // Once the first tab is gone, a new one plays.
+  await first.page.close();
+  const third = await openPage('?seed=7', { context: ctx });
+  await firstFrame(third.page, third.lines);
   await ctx.close();
 });
 
