@@ -29,9 +29,8 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
   if (const char* e = std::strchr(exponent, 'e')) {  // not for inf and nan
     const int power = std::atoi(e + 1);
     const int decimals = digits - 1 - power > 0 ? digits - 1 - power : 0;
-    if (power < 40 && std::snprintf(plain, sizeof plain, "%.*f", decimals, v) <=
-                          static_cast<int>(e - exponent) + static_cast<int>(std::strlen(e)))
-      text = plain;
+    const int plainLength = std::snprintf(plain, sizeof plain, "%.*f", decimals, v);
+    if (power < 40 && plainLength <= static_cast<int>(std::strlen(exponent))) text = plain;
   }
   const size_t length = std::strlen(text);
   if (static_cast<ptrdiff_t>(length) > last - first) return {last, errc::value_too_large};
