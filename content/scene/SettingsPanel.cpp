@@ -183,7 +183,7 @@ void AddSettings(GameObject* root, const HudKit& kit) {
   // Exporting and importing the profile where the host can hand files to the player.
   const bool transfer = engine::ProfileTransfer::Host() != nullptr;
   GameObject* card = kit.card("SettingsPanel", root, {0.0f, 100.0f},
-                              {820.0f, transfer ? 1080.0f : 780.0f}, "SETTINGS");
+                              {820.0f, transfer ? 960.0f : 780.0f}, "SETTINGS");
   auto* panel = card->AddComponent<SettingsPanel>();
   panel->onColor = kit.on;
   panel->offColor = kit.off;

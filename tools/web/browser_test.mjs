@@ -323,7 +323,7 @@ await runCase('settings: EXPORT SAVE downloads the profile, IMPORT SAVE refuses 
   fs.mkdirSync(downloads, { recursive: true });
   const cdp = await page.createCDPSession();
   await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  const gear = [502, 47], exportButton = [180, 482], importButton = [360, 482];
+  const gear = [502, 47], exportButton = [180, 512], importButton = [360, 512];
   await tap(page, lines, gear);
   await page.screenshot({ path: path.join(outDir, 'settings.png') });
   await tap(page, lines, exportButton);
