@@ -6,6 +6,7 @@
 //   paint      a touch drag over the object paints it (the bot pours, then lets go)
 //   settings   the profile exported as a download and imported from a picked file
 //   two tabs   the second tab on one save says so instead of playing
+//   ratio 3    a dense phone screen is drawn at ratio 2, and taps land where they were made
 //   no WebGL 2 a clear message instead of the game
 // Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
 // Every wait is bounded; a case that runs out of time fails with what it was waiting for.
@@ -383,6 +384,33 @@ await runCase('two tabs: the second says the game is open in the other and does 
   await first.page.close();
   const third = await openPage('?seed=7', { context: ctx });
   await firstFrame(third.page, third.lines);
+  await ctx.close();
+});
+
+await runCase('a phone of pixel ratio 3 is drawn at 2 device pixels a point, taps still land',
+              async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 3, hasTouch: true,
+                           isMobile: true });
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.goto(base + '?seed=7', { waitUntil: 'load', timeout: 120000 });
+  await firstFrame(page, lines);
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  check(size.join() === '720,1600,360,800', `canvas ${size[0]}x${size[1]} for ${size[2]}x${size[3]}`);
+  // The gear, in CSS pixels: the settings open.
+  await tap(page, lines, [335, 67]);
+  const shot = path.join(outDir, 'ratio3-settings.png');
+  await page.screenshot({ path: shot });
+  // The card's cream face where the level shows otherwise.
+  const cream = await countPixels(page, shot, { x: 300, y: 700, w: 300, h: 300 },
+                                  'r > 240 && g > 235 && b > 220 && b < 245');
+  check(cream > 60000, `the settings did not open (${cream} cream pixels, ${shot})`);
   await ctx.close();
 });
 
