@@ -20,6 +20,7 @@
 #include "app/commands/AdsSetup.h"
 #include "app/host/BrowserLoop.h"
 #include "app/host/SdlAudio.h"
+#include "app/host/WebProfileTransfer.h"
 #include "app/host/WindowHost.h"
 #include "content/ContentPaths.h"
 #include "content/GameContent.h"
@@ -239,6 +240,11 @@ int Run(int argc, char** argv) {
                  "screenshot is of it)")
       ->needs(autoplayOption)
       ->check(CLI::IsMember(TintoryApp::StopStates()));
+  bool autoplayHandOver = false;
+  app.add_flag("--autoplay-handover", autoplayHandOver,
+               "With --autoplay-stop: at the state the bot lets go and the game goes on for the "
+               "player instead of ending")
+      ->needs(app.get_option("--autoplay-stop"));
   app.add_flag("--autopour", window.autopour,
                "Hold both pour keys from the start of every level (development)");
   app.add_flag("--gles", window.gles, "Use an OpenGL ES 3.0 context, as the web build will")
@@ -432,6 +438,7 @@ int Run(int argc, char** argv) {
       options.levels = autoplayLevels;
       options.reportPath = reportFile;
       options.stopAt = autoplayStop;
+      options.handOver = autoplayHandOver;
       bot = std::make_unique<TintoryApp::Autoplay>(options);
       window.beforeFrame = [&bot](engine::World& w) {
         bot->BeforeFrame(w);
@@ -526,6 +533,10 @@ int Run(int argc, char** argv) {
     }
     std::fflush(stdout);
 
+#ifdef __EMSCRIPTEN__
+    // A phone has no command line: the settings export and import the profile as files.
+    engine::ProfileTransfer::Use(&TintoryApp::BrowserProfileTransfer());
+#endif
     content->RegisterScenes(world);
     world.LoadSceneNow(TintoryContent::kGameScene);
     // What follows the last frame: the bot's summary and report.

@@ -38,3 +38,10 @@ add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/platform/LibcxxCompat.
 # Firefox 121, Safari 18.2 and later).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# Only those: with the feature on, clang 14 also turns ordinary calls in tail position into tail
+# calls, including calls that pass a struct by value. Such an argument is a copy in the caller's
+# stack frame, which a tail call releases before the callee runs, so the callee's own locals
+# overwrite it (a white image's colour arrived as yellow: its blue channel was a callee's local;
+# AddressSanitizer calls it a stack use after scope). The coroutines' transfers are mandatory
+# tail calls and stay.
+add_compile_options(-fno-optimize-sibling-calls)

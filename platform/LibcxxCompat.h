@@ -13,16 +13,28 @@
 
 namespace std {
 
-// The fewest significant digits that read back as the same float ("4", "37.5", "0.1").
+// The shortest text that reads back as the same float, as the standard's to_chars makes it:
+// the fewest significant digits, then plain or exponent notation, whichever is shorter (plain
+// on a tie): "4", "37.5", "0.1", "120", "1e+10", "1e-05".
 inline to_chars_result to_chars(char* first, char* last, float value) {
-  char buffer[48];
-  int length = 0;
-  for (int digits = 1; digits <= 9; ++digits) {
-    length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(buffer, nullptr) == value) break;
+  char exponent[48], plain[64];
+  const double v = static_cast<double>(value);
+  int digits = 1;
+  for (; digits < 9; ++digits) {
+    std::snprintf(exponent, sizeof exponent, "%.*e", digits - 1, v);
+    if (std::strtof(exponent, nullptr) == value) break;
   }
-  if (length < 0 || length > last - first) return {last, errc::value_too_large};
-  std::memcpy(first, buffer, static_cast<size_t>(length));
+  std::snprintf(exponent, sizeof exponent, "%.*e", digits - 1, v);
+  const char* text = exponent;
+  if (const char* e = std::strchr(exponent, 'e')) {  // not for inf and nan
+    const int power = std::atoi(e + 1);
+    const int decimals = digits - 1 - power > 0 ? digits - 1 - power : 0;
+    const int plainLength = std::snprintf(plain, sizeof plain, "%.*f", decimals, v);
+    if (power < 40 && plainLength <= static_cast<int>(std::strlen(exponent))) text = plain;
+  }
+  const size_t length = std::strlen(text);
+  if (static_cast<ptrdiff_t>(length) > last - first) return {last, errc::value_too_large};
+  std::memcpy(first, text, length);
   return {first + length, errc{}};
 }
 

@@ -1,5 +1,7 @@
 #include "app/autoplay/Autoplay.h"
 
+#include <cstdio>
+
 #include "app/autoplay/AutoplayInternal.h"
 
 namespace TintoryApp {
@@ -293,8 +295,16 @@ void Autoplay::Impl::Recover(engine::World& w, LevelManager& lm, UIManager& hud)
 
 void Autoplay::Impl::BeforeFrame(engine::World& w) {
   ++frames;
-  if (Done()) return;
-  if (AtStop(w)) return;
+  if (Done() || handedOver) return;
+  if (AtStop(w)) {
+    if (stopped && options.handOver) {
+      finger.Up(w.input());
+      handedOver = true;
+      std::printf("Autoplay: stopped at %s, the game is the player's\n", options.stopAt.c_str());
+      std::fflush(stdout);
+    }
+    return;
+  }
   engine::InputState& in = w.input();
   if (upPending) {
     finger.Up(in);

@@ -53,6 +53,9 @@ struct AutoplayOptions {
   // needs are always taken (the shop, the gallery's picture, one early compare for "miss");
   // the others never, so that runs to a state are short and repeat exactly.
   std::string stopAt;
+  // With stopAt: at the state the bot lets go of the screen and stops looking, and the game goes
+  // on for the player (a test's touches, a person) instead of ending.
+  bool handOver = false;
   // Press compare once before the colour matches (to show the miss).
   bool missOnce = false;
 };

@@ -293,12 +293,16 @@ struct Autoplay::Impl {
   // The stop state: -1 until it shows, then frames left to hold still.
   int stopCountdown = -1;
   bool stopped = false;
+  bool handedOver = false;  // stopped with handOver: the bot no longer touches the game
   bool missDone = false;
   // True while the bot holds still at (or ends at) the stop state.
   bool AtStop(engine::World& w);
   bool StopStateShows(engine::World& w) const;
 
-  bool Done() const { return aborted || stopped || completed >= options.levels; }
+  // With handOver the run goes on after the stop, the player's from then on.
+  bool Done() const {
+    return aborted || (stopped && !options.handOver) || completed >= options.levels;
+  }
   double Now(const engine::World& w) const { return w.time().unscaledTime; }
   bool OneIn(int n) {
     if (n <= 0) return false;

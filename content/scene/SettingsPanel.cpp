@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "game/progress/PlayerData.h"
+#include "game/progress/SaveTool.h"
 #include "platform/Assets.h"
+#include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/ProfileTransfer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -64,10 +70,27 @@ const engine::Sprite* GearSprite(engine::AssetStore& assets) {
   return assets.Add(std::move(sprite));
 }
 
+// The last import's or export's note, kept over the scene reload an import brings.
+std::string& LastNote() {
+  static std::string note;
+  return note;
+}
+
+// A command's message as a player reads it: without the command's name and the line end.
+std::string PlayerWords(const std::string& message) {
+  std::string text = message;
+  const std::string prefix = "tintory save: ";
+  if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 void SettingsPanel::Open() {
   gameObject()->SetActive(true);
+  // A file picked after the panel was closed is not imported behind the player's back.
+  if (engine::ProfileTransfer* transfer = engine::ProfileTransfer::Host()) transfer->TakePicked();
   Refresh();
 }
 
@@ -93,6 +116,56 @@ void SettingsPanel::Refresh() {
     if (s.knob) s.knob->anchoredPosition = glm::vec2(on ? 50.0f : -50.0f, 0.0f);
     if (s.state) s.state->text = on ? "ON" : "OFF";
   }
+  if (transferNote) transferNote->text = LastNote();
+}
+
+void SettingsPanel::Update() {
+  engine::ProfileTransfer* transfer = engine::ProfileTransfer::Host();
+  if (!transfer) return;
+  if (std::optional<engine::ProfileTransfer::PickedFile> picked = transfer->TakePicked())
+    Import(picked->name, picked->text);
+}
+
+void SettingsPanel::ExportProfile() {
+  engine::ProfileTransfer* transfer = engine::ProfileTransfer::Host();
+  PlayerData* profile = PlayerData::Instance();
+  engine::KeyValueStore* store = engine::PlayerPrefs::Store();
+  if (!transfer || !profile || !store) return;
+  profile->SaveData();  // the file holds the profile as it is now
+  std::ostringstream out, err;
+  if (TintoryGame::SaveTool::Export(*store, PlayerData::cipherSettings(), out, err) == 0) {
+    transfer->Offer("tintory-profile.json", out.str());
+    LastNote() = "Saved as tintory-profile.json in your downloads";
+  } else {
+    LastNote() = PlayerWords(err.str());
+    engine::Log::Error("export: ", LastNote());
+  }
+  Refresh();
+}
+
+void SettingsPanel::ImportProfile() {
+  if (engine::ProfileTransfer* transfer = engine::ProfileTransfer::Host())
+    transfer->Pick(TintoryGame::SaveTool::kMaxImportBytes);
+}
+
+void SettingsPanel::Import(const std::string& name, const std::string& text) {
+  PlayerData* profile = PlayerData::Instance();
+  engine::KeyValueStore* store = engine::PlayerPrefs::Store();
+  if (!profile || !store) return;
+  std::ostringstream out, err;
+  if (TintoryGame::SaveTool::ImportText(*store, PlayerData::cipherSettings(), text, name, out,
+                                        err) != 0) {
+    LastNote() = PlayerWords(err.str());
+    engine::Log::Warning("import: ", LastNote());
+    Refresh();
+    return;
+  }
+  engine::Log::Info(PlayerWords(out.str()));
+  LastNote() = "Imported " + name;
+  // The level, the coins and the settings all come from the profile: the scene starts over
+  // with the imported one.
+  profile->Reload();
+  engine::SceneManager::ReloadActiveScene();
 }
 
 void AddSettings(GameObject* root, const HudKit& kit) {
@@ -107,7 +180,10 @@ void AddSettings(GameObject* root, const HudKit& kit) {
 
   // The panel, over the gear: a card like the others, a row per setting, a close button like the
   // shop's.
-  GameObject* card = kit.card("SettingsPanel", root, {0.0f, 100.0f}, {820.0f, 780.0f}, "SETTINGS");
+  // Exporting and importing the profile where the host can hand files to the player.
+  const bool transfer = engine::ProfileTransfer::Host() != nullptr;
+  GameObject* card = kit.card("SettingsPanel", root, {0.0f, 100.0f},
+                              {820.0f, transfer ? 960.0f : 780.0f}, "SETTINGS");
   auto* panel = card->AddComponent<SettingsPanel>();
   panel->onColor = kit.on;
   panel->offColor = kit.off;
@@ -137,6 +213,20 @@ void AddSettings(GameObject* root, const HudKit& kit) {
       kit.button("CloseSettingsButton", card, {1.0f, 1.0f}, {-70.0f, -70.0f}, {100.0f, 100.0f},
                  HudShape::Round, kit.close, "X", 56.0f);
   close->onClick.Add([panel] { panel->Close(); });
+  if (transfer) {
+    const float y = -260.0f - 150.0f * 3.0f;
+    engine::ui::Button* exportButton =
+        kit.button("ExportSaveButton", card, {0.5f, 1.0f}, {-180.0f, y}, {340.0f, 110.0f},
+                   HudShape::Pill, kit.accent, "EXPORT SAVE", 40.0f);
+    engine::ui::Button* importButton =
+        kit.button("ImportSaveButton", card, {0.5f, 1.0f}, {180.0f, y}, {340.0f, 110.0f},
+                   HudShape::Pill, kit.accent, "IMPORT SAVE", 40.0f);
+    exportButton->onClick.Add([panel] { panel->ExportProfile(); });
+    importButton->onClick.Add([panel] { panel->ImportProfile(); });
+    GameObject* note =
+        Element("TransferNote", card, {0.5f, 1.0f}, {0.0f, y - 135.0f}, {740.0f, 130.0f});
+    panel->transferNote = kit.label(note, LastNote(), 32.0f, kit.ink);
+  }
   card->SetActive(false);
   gear->onClick.Add([panel] { panel->Open(); });
 }

@@ -198,6 +198,11 @@ bool PlayerData::StartUp() {
   return loaded;
 }
 
+bool PlayerData::Reload() {
+  ApplyJson(PlayerData().ToJson());
+  return StartUp();
+}
+
 void PlayerData::OnApplicationQuit() {
   if (IsRegisteredInstance() && !IsTestBuild()) SaveData();
 }

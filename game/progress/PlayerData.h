@@ -42,6 +42,9 @@ class PlayerData : public GenericSingletonClass<PlayerData> {
   void SaveData();      // writes the whole profile and flushes the store
   void StartNewGame();  // new-profile values, written outside test builds
   void SetBuildType();  // selects the catalogue variant of buildType
+  // Reads the stored profile again as at start-up, after it was replaced while the game ran (an
+  // import): fields the record leaves out take a new profile's values, not the old profile's.
+  bool Reload();
 
   // The save record: compact JSON, keys in field order.
   nlohmann::ordered_json ToJson() const;

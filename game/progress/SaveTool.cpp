@@ -15,9 +15,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A profile's JSON is a few kilobytes (well under 200 KB at the longest arrays a profile may
-// hold); an encrypted one a third more. Anything past these is not a profile.
-constexpr size_t kMaxImportBytes = 1024 * 1024;
+// An encrypted profile is a third longer than its JSON (kMaxImportBytes).
 constexpr size_t kMaxInputBytes = 4 * 1024 * 1024;
 
 std::string ReadAll(std::istream& in) {
@@ -78,6 +76,16 @@ int Import(engine::KeyValueStore& store, const CipherSettings& cipher, const std
     text = engine::ReadBoundedFile(file, kMaxImportBytes);
   } catch (const engine::BoundedReadError& e) {
     err << "tintory save: cannot import " << e.what() << "; nothing was changed\n";
+    return 1;
+  }
+  return ImportText(store, cipher, text, file, out, err);
+}
+
+int ImportText(engine::KeyValueStore& store, const CipherSettings& cipher, const std::string& text,
+               const std::string& file, std::ostream& out, std::ostream& err) {
+  if (text.size() > kMaxImportBytes) {
+    err << "tintory save: " << file << " is larger than the limit of "
+        << engine::DescribeBytes(kMaxImportBytes) << "; nothing was changed\n";
     return 1;
   }
   if (const std::string why = NotAProfile(text); !why.empty()) {

@@ -14,6 +14,8 @@
 #include "content/GameHarness.h"
 #include "game/core/GameManager.h"
 #include "game/core/VesselsData.h"
+#include "game/hud/UIManager.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -155,6 +157,32 @@ TEST(AutoplayTest, TakesTheSidePathsThroughTheirButtons) {
   EXPECT_TRUE(Has(retry.paths, "reward multiplier"));
   EXPECT_TRUE(Has(retry.analytics, "rewarded_x2"));
   EXPECT_EQ(retry.paths.size(), 1u);
+}
+
+// Handed over mid-stroke: the bot lifts its finger and touches nothing more, the run goes on,
+// and the painting waits for the player.
+TEST(AutoplayTest, AHandOverLetsGoAtTheStopAndLeavesTheGameRunning) {
+  Game game(harness::Profile(3, 1));
+  game.Load();
+  AutoplayOptions options = Straight(1);
+  options.stopAt = "painting";
+  options.handOver = true;
+  Autoplay bot(options);
+  Play(game, bot, 20000, [&] { return bot.Succeeded(); });
+  ASSERT_TRUE(bot.Succeeded()) << bot.failure();
+  EXPECT_FALSE(bot.Done());  // the run is the player's now, not over
+  const engine::ui::Image* bar = TintoryGame::UI::UIManager::Instance()->paintBar;
+  ASSERT_NE(bar, nullptr);
+  const float painted = bar->fillAmount();
+  EXPECT_GE(painted, 0.4f);
+  for (int i = 0; i < 300; ++i) {
+    bot.BeforeFrame(game.world());
+    game.Step();
+    ASSERT_EQ(game.world().input().touchCount(), 0) << "frame " << i;
+    ASSERT_FALSE(game.world().input().GetMouseButton(0)) << "frame " << i;
+  }
+  EXPECT_EQ(bar->fillAmount(), painted);
+  EXPECT_FALSE(bot.Done());
 }
 
 TEST(AutoplayTest, ASkipIsPlayedButNotCompleted) {

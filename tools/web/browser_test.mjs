@@ -3,6 +3,10 @@
 //   autoplay   ?autoplay=3&seed=7&fixed-step completes three levels with the desktop's outcomes
 //   save       what the game saved is there again after a reload
 //   pour       two touches held at once pour from both pipes
+//   paint      a touch drag over the object paints it (the bot pours, then lets go)
+//   settings   the profile exported as a download and imported from a picked file
+//   two tabs   the second tab on one save says so instead of playing
+//   ratio 3    a dense phone screen is drawn at ratio 2, and taps land where they were made
 //   no WebGL 2 a clear message instead of the game
 // Usage: node browser_test.mjs URL OUTDIR DESKTOP_DIR (its report.json and profile.json)
 // Every wait is bounded; a case that runs out of time fails with what it was waiting for.
@@ -76,6 +80,8 @@ const firstFrame = (page, lines) =>
 const frames = (page) => page.evaluate(() => window.tintoryFrames || 0);
 
 async function runCase(name, body) {
+  // ONLY=REGEX runs just the cases whose names match, while working on them.
+  if (process.env.ONLY && !new RegExp(process.env.ONLY).test(name)) return;
   const started = Date.now();
   try {
     await body();
@@ -163,13 +169,12 @@ if (!process.env.SKIP_AUTOPLAY) await runCase('autoplay: three levels with the d
   await ctx.close();
 });
 
-await runCase('save: a desktop export imports into the browser and exports unchanged', async () => {
-  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
-  const ctx = await browser.createBrowserContext();
+// Stores a profile in the browser profile of `ctx` as `tintory save import` does.
+async function importProfile(ctx, text) {
   const page = await ctx.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
-  await page.evaluateOnNewDocument((text) => { window.tintoryImport = text; }, desktopProfile);
+  await page.evaluateOnNewDocument((t) => { window.tintoryImport = t; }, text);
   await page.goto(base + '?save=import', { waitUntil: 'load', timeout: 120000 });
   await waitFor(page, lines, 'the import', () => window.tintoryExitCode !== undefined, 60000);
   check(await page.evaluate(() => window.tintoryExitCode) === 0,
@@ -177,6 +182,12 @@ await runCase('save: a desktop export imports into the browser and exports uncha
   await waitFor(page, lines, 'the import reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
                 30000);
   await page.close();
+}
+
+await runCase('save: a desktop export imports into the browser and exports unchanged', async () => {
+  const desktopProfile = fs.readFileSync(path.join(desktopDir, 'profile.json'), 'utf8').trim();
+  const ctx = await browser.createBrowserContext();
+  await importProfile(ctx, desktopProfile);
   const back = await exportProfile(ctx, 'after the import');
   check(back === desktopProfile, `exported back differently:\n  ${back}\n  ${desktopProfile}`);
   await ctx.close();
@@ -229,6 +240,177 @@ await runCase('pour: two touches held at once pour from both pipes', async () =>
                                    'r > 180 && g > 170 && b < 100');
   check(red > 200 && yellow > 200,
         `streams: ${red} red pixels under the left pipe, ${yellow} yellow under the right (${shot})`);
+  await ctx.close();
+});
+
+// A console line matching `re`, waited for in the lines the page has printed so far.
+async function waitForLine(lines, what, re, timeout) {
+  for (const end = Date.now() + timeout; Date.now() < end;) {
+    if (lines.some((l) => re.test(l))) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`timed out waiting for ${what}; last console lines:\n    ` +
+                  lines.slice(-8).join('\n    '));
+}
+
+// The second level without ads (an interstitial follows the mix otherwise), as the contact
+// sheet's profiles have it.
+const paintingProfile = JSON.stringify({
+  sound: true, music: true, vibration: false, noAds: true, failOnOverflow: false,
+  compareColorsManually: true, curLevel: 1, lastLevel: 1, selectedVessel: 0, skipsCount: 3,
+  buildType: 3, money: 120, levelsCompleted: Array.from({ length: 70 }, (_, i) => i < 1),
+  vesselsPurchased: [true].concat(Array(8).fill(false)), galleryItemProgress: Array(10).fill(0),
+  lastRewardTime: 3000000000000000000,
+});
+
+await runCase('paint: a touch drag over the object paints it', async () => {
+  const ctx = await browser.createBrowserContext();
+  await importProfile(ctx, paintingProfile);
+  // The bot pours to the line and matches, then lets go: the painting stage is the player's.
+  const { page, lines } = await openPage(
+      '?autoplay=1&autoplay-stop=match&autoplay-handover&seed=7&fixed-step', { context: ctx });
+  await waitForLine(lines, 'the bot handing over', /^Autoplay: stopped at match/, 240000);
+  // The brush flies in and painting opens.
+  const from = await frames(page);
+  await waitFor(page, lines, 'the brush arriving', (n) => (window.tintoryFrames || 0) >= n + 120,
+                60000, from);
+  // This level's paint is yellow, the object white under a blue sky: yellow pixels over the
+  // object are paint (and the brush's tip, which is there before as after).
+  const object = { x: 80, y: 400, w: 380, h: 230 };
+  const painted = async (name) => {
+    const shot = path.join(outDir, name);
+    await page.screenshot({ path: shot });
+    return countPixels(page, shot, object, 'r > 170 && g > 150 && b < r - 60');
+  };
+  const before = await painted('paint-before.png');
+  // The paint lands a fifth of the screen above the finger: three rows under the object's top,
+  // zig-zag, a frame for each step so that every one is painted.
+  await touch(page, 'touchStart', [[110, 640]]);
+  for (let row = 0; row < 3; ++row) {
+    for (let i = 1; i <= 8; ++i) {
+      const x = row % 2 === 0 ? 110 + 40 * i : 430 - 40 * i;
+      await touch(page, 'touchMove', [[x, 640 + 20 * row]]);
+      const at = await frames(page);
+      await waitFor(page, lines, 'a frame of the drag', (n) => (window.tintoryFrames || 0) > n,
+                    20000, at);
+    }
+  }
+  const after = await painted('paint-after.png');
+  await touch(page, 'touchEnd', []);
+  check(after > before + 4000,
+        `${before} yellow pixels over the object before the drag, ${after} after ` +
+        `(${outDir}/paint-*.png)`);
+  await ctx.close();
+});
+
+// A finger down on (x, y) for a few frames, then up, then `after` frames for what it did.
+async function tap(page, lines, [x, y], after = 20) {
+  await touch(page, 'touchStart', [[x, y]]);
+  let n = await frames(page);
+  await waitFor(page, lines, 'a press', (m) => (window.tintoryFrames || 0) >= m + 3, 20000, n);
+  await touch(page, 'touchEnd', []);
+  n = await frames(page);
+  await waitFor(page, lines, 'what a tap did', (m, k) => (window.tintoryFrames || 0) >= m + k,
+                30000, n, after);
+}
+
+await runCase('settings: EXPORT SAVE downloads the profile, IMPORT SAVE refuses a bad file and ' +
+              'takes a good one', async () => {
+  const ctx = await browser.createBrowserContext();
+  const { page, lines } = await openPage('?seed=7', { context: ctx });
+  await firstFrame(page, lines);
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  const downloads = path.join(outDir, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const gear = [502, 47], exportButton = [180, 512], importButton = [360, 512];
+  await tap(page, lines, gear);
+  await page.screenshot({ path: path.join(outDir, 'settings.png') });
+  await tap(page, lines, exportButton);
+  const file = path.join(downloads, 'tintory-profile.json');
+  for (const end = Date.now() + 20000; !fs.existsSync(file) && Date.now() < end;)
+    await new Promise((r) => setTimeout(r, 100));
+  check(fs.existsSync(file), 'no tintory-profile.json was downloaded');
+  const exported = JSON.parse(fs.readFileSync(file, 'utf8'));
+  check(exported.curLevel === 0 && Array.isArray(exported.levelsCompleted),
+        'the download is not the new profile: ' + JSON.stringify(exported).slice(0, 200));
+
+  // A file that is not a profile: the game's message, and the profile as it was.
+  const pick = async (name, text) => {
+    const picked = path.join(downloads, name);
+    fs.writeFileSync(picked, text);
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 20000 }),
+                                         tap(page, lines, importButton, 5)]);
+    await chooser.accept([picked]);
+  };
+  await pick('notes.json', '{"money": "lots"}');
+  await waitForLine(lines, 'the refusal', /notes\.json is not a profile: .*nothing was changed/,
+                    20000);
+  await page.screenshot({ path: path.join(outDir, 'import-refused.png') });
+  // A good one: stored, and the game plays on with it.
+  await pick('phone.json', paintingProfile);
+  await waitForLine(lines, 'the import', /Imported the profile from phone\.json/, 20000);
+  const n = await frames(page);
+  await waitFor(page, lines, 'the reloaded level', (m) => (window.tintoryFrames || 0) >= m + 30,
+                30000, n);
+  await waitFor(page, lines, 'the import reaching IndexedDB', () => (window.tintorySaved || 0) > 0,
+                30000);
+  await page.screenshot({ path: path.join(outDir, 'imported.png') });
+  await page.close();
+  const stored = JSON.parse(await exportProfile(ctx, 'after the import'));
+  const wanted = JSON.parse(paintingProfile);
+  for (const key of ['money', 'noAds', 'lastLevel', 'levelsCompleted'])
+    check(JSON.stringify(stored[key]) === JSON.stringify(wanted[key]),
+          `${key} is ${JSON.stringify(stored[key])} after the import, not ` +
+          JSON.stringify(wanted[key]));
+  await ctx.close();
+});
+
+await runCase('two tabs: the second says the game is open in the other and does not start',
+              async () => {
+  const ctx = await browser.createBrowserContext();
+  const first = await openPage('?seed=7', { context: ctx });
+  await firstFrame(first.page, first.lines);
+  const second = await openPage('?seed=7', { context: ctx });
+  await waitFor(second.page, second.lines, 'the second tab giving up',
+                () => window.tintoryFailed !== undefined, 60000);
+  const text = await second.page.evaluate(() => document.getElementById('status').textContent);
+  check(/open in another tab/.test(text), `the second tab shows "${text}"`);
+  check(await second.page.evaluate(() => window.tintoryFirstFrame === undefined),
+        'the second tab started the game as well');
+  await second.page.close();
+  // Once the first tab is gone, a new one plays.
+  await first.page.close();
+  const third = await openPage('?seed=7', { context: ctx });
+  await firstFrame(third.page, third.lines);
+  await ctx.close();
+});
+
+await runCase('a phone of pixel ratio 3 is drawn at 2 device pixels a point, taps still land',
+              async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 3, hasTouch: true,
+                           isMobile: true });
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.goto(base + '?seed=7', { waitUntil: 'load', timeout: 120000 });
+  await firstFrame(page, lines);
+  await waitFor(page, lines, '30 frames', () => (window.tintoryFrames || 0) >= 30, 60000);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  check(size.join() === '720,1600,360,800', `canvas ${size[0]}x${size[1]} for ${size[2]}x${size[3]}`);
+  // The gear, in CSS pixels: the settings open.
+  await tap(page, lines, [335, 67]);
+  const shot = path.join(outDir, 'ratio3-settings.png');
+  await page.screenshot({ path: shot });
+  // The card's cream face where the level shows otherwise.
+  const cream = await countPixels(page, shot, { x: 300, y: 700, w: 300, h: 300 },
+                                  'r > 240 && g > 235 && b > 220 && b < 245');
+  check(cream > 60000, `the settings did not open (${cream} cream pixels, ${shot})`);
   await ctx.close();
 });
 

@@ -200,6 +200,24 @@ TEST_F(PlayerDataTest, AbsentKeysKeepConstructionValuesAndUnknownKeysAreIgnored)
   EXPECT_EQ(p->galleryItemProgress, std::vector<float>(1, 0.0f));
 }
 
+TEST_F(PlayerDataTest, ReloadTakesAReplacedProfileAsAStartWouldNotOverTheOldOne) {
+  PlayerData* p = StartRun(true);
+  p->money = 900;
+  p->skipsCount = 0;
+  p->buildType = 3;
+  p->levelsCompleted.assign(4, true);
+  // An import replaced the stored profile with one that leaves most fields out.
+  StoreRecord(R"({"money":5,"lastLevel":1,"curLevel":0})");
+  EXPECT_TRUE(p->Reload());
+  EXPECT_EQ(p->money, 5);
+  EXPECT_EQ(p->curLevel, 1);                 // resumes at the furthest level, as a start does
+  EXPECT_EQ(p->skipsCount, 3);               // left out: a fresh profile's value, not the old 0
+  EXPECT_EQ(p->buildType, 1);                // likewise
+  ASSERT_FALSE(p->levelsCompleted.empty());  // started anew, not the old profile's
+  EXPECT_EQ(p->levelsCompleted, std::vector<bool>(p->levelsCompleted.size(), false));
+  EXPECT_EQ(GameManager::Instance()->levelsData, &cat.levels[0]);
+}
+
 TEST_F(PlayerDataTest, RecordWithoutAnArrayKeepsItsOtherFieldsAndGetsTheArrayNew) {
   StoreRecord(R"({"money":40,"buildType":3,"levelsCompleted":[true,true]})");
   PlayerData* p = StartRun(true);

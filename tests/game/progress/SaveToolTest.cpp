@@ -70,6 +70,33 @@ TEST_F(SaveToolTest, ImportValidatesStoresInFieldOrderAndKeepsTheOldProfile) {
   EXPECT_EQ(backups, 1);
 }
 
+TEST_F(SaveToolTest, ImportedTextIsRefusedOrStoredUnderTheNameItCameWith) {
+  store->SetString("PlayerData", cipher.Encrypt("{\"money\":1}"));
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  };
+  const Case refused[] = {
+      {"too large", std::string(SaveTool::kMaxImportBytes + 1, ' '),
+       "larger than the limit of 1 MiB"},
+      {"not text", std::string("{\"money\":\0}", 11), "NUL byte"},
+      {"blank", "  \n", "only blank space"},
+      {"not JSON", "{oops", "not valid JSON"},
+      {"not a profile", R"({"money":"lots"})", "is not a profile"},
+  };
+  for (const Case& c : refused) {
+    err.str("");
+    EXPECT_EQ(SaveTool::ImportText(*store, cipher, c.text, "phone.json", out, err), 1) << c.what;
+    EXPECT_NE(err.str().find("phone.json"), std::string::npos) << c.what << ": " << err.str();
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << c.what << ": " << err.str();
+  }
+  EXPECT_EQ(cipher.Decrypt(store->GetString("PlayerData")), "{\"money\":1}");  // untouched
+  ASSERT_EQ(SaveTool::ImportText(*store, cipher, R"({"money":7})", "phone.json", out, err), 0);
+  EXPECT_NE(out.str().find("from phone.json"), std::string::npos);
+  EXPECT_EQ(cipher.Decrypt(store->GetString("PlayerData")), R"({"money":7})");
+}
+
 TEST_F(SaveToolTest, ExportAndResetReportWhatIsThere) {
   EXPECT_EQ(SaveTool::Export(*store, cipher, out, err), 1);
   EXPECT_EQ(SaveTool::Reset(*store, out, err), 0);  // nothing to reset is not a failure
