@@ -325,8 +325,12 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   LevelManager* controller = &lm;
   restart->onClick.Add([controller] { controller->RestartLevel(); });
   hud->restartButton = restart;
-  Button* skip = MakeButton("SkipLevelButton", root, {1.0f, 1.0f}, {-150.0f, -360.0f},
-                            {260.0f, 100.0f}, s, palette::kRed, "SKIP", type::kBody, s.skip);
+  const auto skipButton = [&](const char* name) {
+    return MakeButton(name, root, {1.0f, 1.0f}, {-150.0f, -360.0f}, {260.0f, 100.0f}, s,
+                      palette::kRed, "SKIP", type::kBody, s.skip);
+  };
+  Button* skip = skipButton("SkipLevelButton");
+  AddLeavingTwin(root, skip->gameObject(), skipButton("SkipLevelButtonLeaving")->gameObject());
   skip->onClick.Add([controller] { controller->SkipLevel(); });
   hud->skipLevelButton = skip;
   Button* shopButton = IconButton("ShopButton", root, {0.0f, 1.0f}, {kCol, -260.0f},
@@ -408,8 +412,12 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->leftFlowButton = left;
   hud->rightFlowButton = right;
 
-  Button* compare = MakeButton("CompareButton", root, {0.5f, 0.0f}, {0.0f, 130.0f},
-                               {240.0f, 140.0f}, s, palette::kGreen, "OK", type::kHeading * 1.1f);
+  const auto compareButton = [&](const char* name) {
+    return MakeButton(name, root, {0.5f, 0.0f}, {0.0f, 130.0f}, {240.0f, 140.0f}, s,
+                      palette::kGreen, "OK", type::kHeading * 1.1f);
+  };
+  Button* compare = compareButton("CompareButton");
+  AddLeavingTwin(root, compare->gameObject(), compareButton("CompareButtonLeaving")->gameObject());
   compare->onClick.Add([controller] { controller->CompareColors(); });
   hud->compareColorsButton = compare;
   // Between the pour buttons, over the OK button: two short lines.
@@ -418,21 +426,8 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   Label(tapOk, "Tap OK to compare the colours", type::kBody * 0.9f)->lineSpacing = 0.95f;
   hud->tapOkPanel = tapOk;
 
-  AddWinPanel(root, hud, s);
-  AddOfflineRewardPanel(root, hud, s);
-  // Motion: cards pop in, the match gets its beat, the counter swells as coins land.
-  AddPopIn(hud->winPanel, "WinPanelIn");
-  AddPopIn(hud->offlineRewardPanel->gameObject(), "OfflineRewardPanelIn");
-  for (GameObject* card :
-       {hud->bonusPopupPanel, hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
-        hud->ThreeColorsPopupPanel, hud->losePanel, hud->overflowPanel})
-    AddPopIn(card, "CardIn");
-  AddMatchBeat(root, hud, lm, s);
-  AddCounterPulse(money, hud);
-  AddShopPanel(assets, root, hud, s);
-  AddGalleryPanel(assets, root, hud, s);
-
-  // Settings: the gear and its panel (SettingsPanel.cpp), made with the shared builders.
+  // Settings: the gear and its panel (SettingsPanel.cpp), made with the shared builders. Made
+  // before the other modal cards, so that their backdrops cover the gear too.
   const auto face = [&s](HudShape shape) -> const engine::Sprite* {
     return shape == HudShape::Round  ? s.round
            : shape == HudShape::Ring ? s.ring
@@ -442,7 +437,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   HudKit kit;
   kit.card = [&s](const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
                   const std::string& headline) {
-    return Card(name, parent, pos, size, headline, "", s);
+    return Card(name, parent, pos, size, headline, "", s, nullptr, nullptr, true, /*modal=*/true);
   };
   kit.button = [&s, face](const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                           glm::vec2 size, HudShape shape, Color color, const std::string& text,
@@ -466,6 +461,20 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   kit.accent = palette::kBlue;
   kit.close = palette::kRed;
   AddSettings(root, kit);
+
+  AddWinPanel(root, hud, s);
+  AddOfflineRewardPanel(root, hud, s);
+  // Motion: cards pop in, the match gets its beat, the counter swells as coins land.
+  AddPopIn(hud->winPanel, "WinPanelIn");
+  AddPopIn(hud->offlineRewardPanel->gameObject(), "OfflineRewardPanelIn");
+  for (GameObject* card :
+       {hud->bonusPopupPanel, hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
+        hud->ThreeColorsPopupPanel, hud->losePanel, hud->overflowPanel})
+    AddPopIn(card, "CardIn");
+  AddMatchBeat(root, hud, lm, s);
+  AddCounterPulse(money, hud);
+  AddShopPanel(assets, root, hud, s);
+  AddGalleryPanel(assets, root, hud, s);
 }
 
 }  // namespace TintoryContent

@@ -137,8 +137,8 @@ engine::Template* GalleryButtonTemplate(engine::AssetStore& assets, const Sprite
 GameObject* Sheet(const char* name, GameObject* root, const std::string& headline,
                   const Sprites& s) {
   constexpr float kTop = 300.0f, kBottom = 20.0f;
-  GameObject* sheet =
-      Card(name, root, {0.0f, 0.0f}, {metrics::kSheetWidth, 1400.0f}, headline, "", s);
+  GameObject* sheet = Card(name, root, {0.0f, 0.0f}, {metrics::kSheetWidth, 1400.0f}, headline, "",
+                           s, nullptr, nullptr, true, /*modal=*/true);
   RectTransform* r = Rect(sheet);
   r->anchorMin = {0.5f, 0.0f};
   r->anchorMax = {0.5f, 1.0f};
@@ -154,6 +154,10 @@ GameObject* Sheet(const char* name, GameObject* root, const std::string& headlin
     child->anchoredPosition = {0.0f, 0.0f};
     child->sizeDelta = {6000.0f, 6000.0f};
   }
+  // The top bar stays bright but not pressable: a clear backdrop over it takes its presses.
+  GameObject* catcher = Element("Backdrop", sheet, {0.5f, 1.0f}, {0.0f, 0.0f}, {6000.0f, 6000.0f});
+  Rect(catcher)->pivot = {0.5f, 0.0f};
+  AddImage(catcher, nullptr, Color(0.0f, 0.0f, 0.0f, 0.0f), true);
   return sheet;
 }
 
@@ -180,7 +184,7 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   // The reward and its video multiple, the picture's progress and the way on.
   Text* winHeadline = nullptr;
   GameObject* win = Card("WinPanel", root, {0.0f, 60.0f}, {metrics::kCardWidth, 1000.0f},
-                         "WELL DONE!", "", s, &winHeadline);
+                         "WELL DONE!", "", s, &winHeadline, nullptr, true, /*modal=*/true);
   auto* winPanel = win->AddComponent<TintoryGame::UI::WinPanel>();
   GameObject* indicatorObject =
       Element("GalleryProgress", win, {0.5f, 1.0f}, {0.0f, -340.0f}, {300.0f, 300.0f});
@@ -238,7 +242,8 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
 void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   GameObject* offline =
       Card("OfflineRewardPanel", root, {0.0f, 100.0f}, {metrics::kCardWidth, 700.0f},
-           "WELCOME BACK!", "Your daily coins are waiting", s);
+           "WELCOME BACK!", "Your daily coins are waiting", s, nullptr, nullptr, true,
+           /*modal=*/true);
   auto* offlinePanel = offline->AddComponent<TintoryGame::UI::OfflineRewardPanel>();
   GameObject* amount =
       Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 30.0f}, {300.0f, 120.0f});

@@ -270,13 +270,14 @@ void CoinIcon(GameObject* parent, glm::vec2 anchor, glm::vec2 pos, float size, c
 
 GameObject* Card(const char* name, GameObject* root, glm::vec2 pos, glm::vec2 size,
                  const std::string& headline, const std::string& line, const Sprites& s,
-                 Text** headlineOut, Text** lineOut, bool backdrop) {
-  // A dim backdrop over the whole screen (looks only: the game beneath keeps its buttons, as
-  // the daily reward at level start must not stop pouring), the card's face, then its content.
+                 Text** headlineOut, Text** lineOut, bool backdrop, bool modal) {
+  // A dim backdrop over the whole screen, the card's face, then its content. A modal card's
+  // backdrop takes every press that misses the card, so nothing under it can be pressed; an
+  // announcement's only dims, and the pour buttons beneath it still work.
   GameObject* go = Element(name, root, {0.5f, 0.5f}, pos, size);
   if (backdrop) {
     GameObject* dim = Element("Backdrop", go, {0.5f, 0.5f}, -pos, {6000.0f, 6000.0f});
-    AddImage(dim, nullptr, Color(0.05f, 0.07f, 0.15f, 0.45f));
+    AddImage(dim, nullptr, Color(0.05f, 0.07f, 0.15f, 0.45f), modal);
   }
   GameObject* face = Fill("Face", go);
   AddPanelImage(face, s, palette::kCard, false);

@@ -111,10 +111,12 @@ void CoinIcon(engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos, float
               const Sprites& s);
 
 // A card in the middle of the screen with a headline and a line of text over a dim backdrop.
+// A `modal` card's backdrop blocks presses to everything under it.
 engine::GameObject* Card(const char* name, engine::GameObject* root, glm::vec2 pos, glm::vec2 size,
                          const std::string& headline, const std::string& line, const Sprites& s,
                          engine::ui::Text** headlineOut = nullptr,
-                         engine::ui::Text** lineOut = nullptr, bool backdrop = true);
+                         engine::ui::Text** lineOut = nullptr, bool backdrop = true,
+                         bool modal = false);
 
 // A hint strip: a dark rounded strip with white text, one line.
 engine::GameObject* Hint(const char* name, engine::GameObject* root, glm::vec2 anchor,
