@@ -475,6 +475,9 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   AddCounterPulse(money, hud);
   AddShopPanel(assets, root, hud, s);
   AddGalleryPanel(assets, root, hud, s);
+  // The coin balance is drawn over every card, so its count-up stays in view while a card pays.
+  money->transform()->SetParent(nullptr, false);
+  money->transform()->SetParent(root->transform(), false);
 }
 
 }  // namespace TintoryContent

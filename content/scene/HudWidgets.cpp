@@ -164,6 +164,23 @@ Sprites Sprites::Make(engine::AssetStore& a) {
     return std::min(Segment(x, y, c - 34, c + 2, c - 10, c + 28, 11),
                     Segment(x, y, c - 10, c + 28, c + 36, c - 26, 11));
   });
+  // A soft round glow, brightest in the middle, and a burst of rays fading outwards: the win
+  // card's light.
+  s.glow = engine::ui::ProceduralSprites::FromDistance(
+      a, "hud_glow", 256, 256, 1.0f, [](float x, float y) {
+        const float r = std::hypot(x - 128.0f, y - 128.0f) / 128.0f;
+        const float k = std::max(1.0f - r, 0.0f);
+        return -k * k;
+      });
+  s.rays = engine::ui::ProceduralSprites::FromDistance(
+      a, "hud_rays", 512, 512, 1.0f, [](float x, float y) {
+        const float dx = x - 256.0f, dy = y - 256.0f;
+        const float r = std::hypot(dx, dy) / 256.0f;
+        const float wave = 0.5f + 0.5f * std::cos(12.0f * std::atan2(dy, dx));
+        const float ray = std::clamp((wave - 0.45f) / 0.3f, 0.0f, 1.0f);
+        const float fade = std::clamp(1.0f - r, 0.0f, 1.0f) * std::clamp(r * 6.0f, 0.0f, 1.0f);
+        return -ray * fade;
+      });
   return s;
 }
 

@@ -59,6 +59,8 @@ struct Sprites {
   const engine::Sprite* pill = nullptr;    // sliced, fully rounded ends at bar heights
   const engine::Sprite* shadow = nullptr;  // sliced soft shadow under panels
   const engine::Sprite* gold = nullptr;
+  const engine::Sprite* glow = nullptr;  // soft round light
+  const engine::Sprite* rays = nullptr;  // a burst of rays
   // Icons, white on clear.
   const engine::Sprite* retry = nullptr;
   const engine::Sprite* bag = nullptr;
