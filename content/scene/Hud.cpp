@@ -382,14 +382,16 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->ThreeColorsPopupPanel = Card("ThreeColorsPopupPanel", root, {0.0f, 260.0f}, popupSize,
                                     "THREE COLOURS", "This picture needs three colours", s);
 
-  // Results of mixing. The miss toast has no backdrop and sits high, over the object's preview,
-  // so the liquid the player goes on pouring stays clear.
-  Text* missReason = nullptr;
-  GameObject* miss = Card("MissPanel", root, {0.0f, 0.0f}, {640.0f, 300.0f}, "MISS!", "", s,
-                          nullptr, &missReason, /*backdrop=*/false);
-  RectTransform* missRect = Rect(miss);
-  missRect->anchorMin = missRect->anchorMax = {0.5f, 1.0f};
-  missRect->anchoredPosition = {0.0f, -560.0f};
+  // Results of mixing. The miss toast stays while the player pours on: a small card with no
+  // backdrop in the band under the level panel, above the object's preview, so neither the
+  // object nor the liquid is hidden on any phone shape (and clear of the skip button).
+  GameObject* miss = Element("MissPanel", root, {0.5f, 1.0f}, {0.0f, -450.0f}, {500.0f, 220.0f});
+  AddPanelImage(miss, s, palette::kCard, false);
+  GameObject* missHead = Element("Headline", miss, {0.5f, 1.0f}, {0.0f, -62.0f}, {440.0f, 80.0f});
+  Label(missHead, "MISS!", type::kHeading, palette::kRed);
+  GameObject* missLine = Element("Line", miss, {0.5f, 1.0f}, {0.0f, -155.0f}, {450.0f, 100.0f});
+  Text* missReason = Label(missLine, "", type::kSmall * 1.05f, palette::kInk);
+  missReason->lineSpacing = 0.95f;
   auto* missAnimation = miss->AddComponent<engine::Animation>();
   missAnimation->AddClip(MissClip());
   hud->missPanel = miss;

@@ -163,6 +163,15 @@ TEST_F(HudLayoutTest, PouringWithTheOkButtonAndItsHint) {
   CheckShapes("after pouring");
 }
 
+TEST_F(HudLayoutTest, TheMissToastWhileThePlayerPoursOn) {
+  Start(Profile(3, 1));
+  game->PourBoth(0.1f);
+  game->lm()->CompareColors();
+  game->Step(30);
+  ASSERT_TRUE(hud->missPanel->activeSelf());
+  CheckShapes("miss");
+}
+
 TEST_F(HudLayoutTest, PaintingWithItsBar) {
   Start(Profile(3, 1));
   game->lm()->SetMixingComplete(true);
