@@ -48,6 +48,7 @@ class GridLayout : public engine::Component {
  public:
   glm::vec2 cell{240.0f, 240.0f};
   int columns = 3;
+  float maxScale = 1.25f;
   GameObject* cover = nullptr;
 
  protected:
@@ -58,8 +59,9 @@ class GridLayout : public engine::Component {
     const float height = static_cast<float>(rows) * cell.y;
     const glm::vec2 room = engine::ui::LaidOutSize(*t);
     const float width = static_cast<float>(columns) * cell.x;
+    // Larger than the cells where the card has room (up to a quarter), so a tall card is filled.
     const float scale =
-        std::min({1.0f, room.y / std::max(height, 1.0f), room.x / std::max(width, 1.0f)});
+        std::min({maxScale, room.y / std::max(height, 1.0f), room.x / std::max(width, 1.0f)});
     for (int i = 0; i < count; ++i) {
       auto* child = static_cast<RectTransform*>(t->GetChild(i));
       if (cover) child->gameObject()->SetActive(!cover->activeSelf());
@@ -359,13 +361,13 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
 
 void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   GameObject* offline =
-      Card("OfflineRewardPanel", root, {0.0f, 100.0f}, {metrics::kCardWidth, 700.0f},
+      Card("OfflineRewardPanel", root, {0.0f, 130.0f}, {metrics::kCardWidth, 640.0f},
            "WELCOME BACK!", "Your daily coins are waiting", s, nullptr, nullptr, true,
            /*modal=*/true);
   auto* offlinePanel = offline->AddComponent<TintoryGame::UI::OfflineRewardPanel>();
   GameObject* amount =
-      Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 30.0f}, {300.0f, 120.0f});
-  CoinIcon(offline, {0.5f, 0.5f}, {-100.0f, 30.0f}, 100.0f, s);
+      Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 10.0f}, {300.0f, 120.0f});
+  CoinIcon(offline, {0.5f, 0.5f}, {-100.0f, 10.0f}, 100.0f, s);
   offlinePanel->rewardText = Label(amount, "100", type::kHeading * 1.4f, palette::kInk,
                                    engine::ui::TextAnchor::MiddleLeft);
   // Each button says what it does: collect the coins, or watch a video for the multiple.
@@ -392,7 +394,7 @@ void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
       Element("Amount", video->gameObject(), {0.5f, 0.0f}, {30.0f, 48.0f}, {280.0f, 70.0f});
   offlinePanel->videoRewardText = Label(videoAmount, "400", type::kButton);
   GameObject* multiplier =
-      Element("Multiplier", video->gameObject(), {1.0f, 1.0f}, {-20.0f, -5.0f}, {90.0f, 60.0f});
+      Element("Multiplier", video->gameObject(), {1.0f, 1.0f}, {-5.0f, 5.0f}, {90.0f, 60.0f});
   AddImage(multiplier, s.pill, palette::kGold)->borderScale = 0.9f;
   offlinePanel->videoRewardMultiplierText = Label(multiplier, "x4", type::kSmall, palette::kInk);
   video->onClick.Add([offlinePanel] { offlinePanel->OnVideoAdButtonClick(); });
@@ -420,9 +422,12 @@ void AddShopPanel(engine::AssetStore& assets, GameObject* root, UIManager* hud, 
   GameObject* play =
       Element("Icon", shopVideo->gameObject(), {0.0f, 0.5f}, {65.0f, 0.0f}, {64.0f, 64.0f});
   AddImage(play, s.play, Color::White());
+  // What the video pays: a coin and the amount.
+  CoinIcon(shopVideo->gameObject(), {0.5f, 0.5f}, {-35.0f, 0.0f}, 64.0f, s);
   GameObject* reward =
-      Element("Reward", shopVideo->gameObject(), {0.5f, 0.5f}, {40.0f, 0.0f}, {280.0f, 120.0f});
-  shopPanel->videoRewardText = Label(reward, "+100", type::kButton);
+      Element("Reward", shopVideo->gameObject(), {0.5f, 0.5f}, {95.0f, 0.0f}, {180.0f, 120.0f});
+  shopPanel->videoRewardText =
+      Label(reward, "+100", type::kButton, Color::White(), engine::ui::TextAnchor::MiddleLeft);
   shopVideo->onClick.Add([shopPanel] { shopPanel->OnWatchVideoButtonClick(); });
   shopPanel->watchVideoButton = shopVideo;
   Button* closeShop = CornerButton("CloseShopButton", shop, s, palette::kRed, s.close);

@@ -270,9 +270,11 @@ Button* IconButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::
   }
   AddImage(Fill("Rim", b->gameObject()), s.thinRing, Color(1.0f, 1.0f, 1.0f, 0.85f));
   if (!caption.empty()) {
+    // On a dark tag: white words alone vanish on the pale sky.
     GameObject* words =
-        Element("Caption", b->gameObject(), {0.5f, 0.0f}, {0.0f, -26.0f}, {size + 60.0f, 48.0f});
-    Label(words, caption, type::kSmall * 0.9f);
+        Element("Caption", b->gameObject(), {0.5f, 0.0f}, {0.0f, -20.0f}, {size, 46.0f});
+    AddImage(words, s.pill, palette::kShade)->borderScale = 23.0f / 33.0f;
+    Label(words, caption, type::kSmall * 0.8f);
   }
   return b;
 }
