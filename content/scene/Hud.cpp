@@ -396,10 +396,15 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   missAnimation->AddClip(MissClip());
   hud->missPanel = miss;
   hud->missReasonText = missReason;
+  // Failures read at a glance: the headline in red.
+  Text* loseHeadline = nullptr;
+  Text* overflowHeadline = nullptr;
   hud->losePanel = Card("LosePanel", root, {0.0f, 200.0f}, popupSize, "TOO MUCH!",
-                        "The vessel overflowed. Try again", s);
+                        "The vessel overflowed. Try again", s, &loseHeadline);
   hud->overflowPanel = Card("OverflowPanel", root, {0.0f, 200.0f}, popupSize, "OVERFLOW!",
-                            "Mind the line next time", s);
+                            "Mind the line next time", s, &overflowHeadline);
+  loseHeadline->color = palette::kRed;
+  overflowHeadline->color = palette::kRed;
 
   // The OK hint dims the scene around the OK button.
   GameObject* dark = Fill("DarkBackgroundPanel", canvasObject);

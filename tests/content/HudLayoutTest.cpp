@@ -215,6 +215,16 @@ TEST_F(HudLayoutTest, TheWinCardBeforeAndAfterItsDelayedWayOut) {
   CheckShapes("win card with its way out");
 }
 
+TEST_F(HudLayoutTest, TheShortWinCardOfAStageBeforeTheLast) {
+  Start(Profile(3, harness::FirstFamily(3, 1)));
+  hud->ShowWinPanel();
+  game->Seconds(1.0);
+  auto* panel = hud->winPanel->GetComponent<TintoryGame::UI::WinPanel>();
+  ASSERT_TRUE(panel->nextLevelButton->gameObject()->activeSelf());
+  ASSERT_FALSE(panel->watchVideoButton->gameObject()->activeSelf());
+  CheckShapes("win card of a stage");
+}
+
 TEST_F(HudLayoutTest, TheDailyReward) {
   Start(R"({"buildType":3,"lastLevel":2,"lastRewardTime":0})");
   ASSERT_TRUE(hud->offlineRewardPanel->gameObject()->activeSelf());
