@@ -1,4 +1,5 @@
-// A modal card (win, daily reward, shop, gallery, settings) takes every press that misses it:
+// A modal card (win, daily reward, shop, gallery, settings, an advert) takes every press that
+// misses it:
 // no button of the HUD beneath it can be pressed while it is up, and they all work again once it
 // has gone.
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include "game/progress/GalleryPanel.h"
 #include "game/progress/OfflineRewardPanel.h"
 #include "game/progress/ShopPanel.h"
+#include "game/services/AdsManager.h"
 #include "platform/World.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SafeArea.h"
 
@@ -119,6 +122,32 @@ TEST_F(ModalCardsTest, NothingUnderAModalCardTakesAPress) {
     settings->SetActive(false);
     game->Step(2);
   }
+}
+
+TEST(ModalAdvertTest, NothingUnderAFullScreenAdvertTakesAPress) {
+  engine::HouseAds ads;  // outlives the world
+  Game game(Profile(3, 2));
+  engine::Ads::Use(&ads);
+  game.Load();
+  game.Seconds(1.5);  // the first interstitial loads
+  TintoryGame::Managers::AdsManager::Instance()->ShowInterstitialAd("test", nullptr);
+  game.Step(2);
+  ASSERT_TRUE(ads.IsFullScreenAdShowing());
+  std::map<const engine::ui::Button*, int> clicks;
+  std::vector<engine::ui::Button*> hud;
+  for (engine::GameObject* go : game.world().objects())
+    if (auto* b = go->IsAlive() && go->activeInHierarchy() && !go->name().starts_with("HouseAd")
+                      ? go->GetComponent<engine::ui::Button>()
+                      : nullptr) {  // the advert's own buttons aside
+      b->onClick.Add([&clicks, b] { ++clicks[b]; });
+      hud.push_back(b);
+    }
+  ASSERT_FALSE(hud.empty());
+  for (engine::ui::Button* b : hud) {
+    Click(game, Centre(b));
+    EXPECT_EQ(clicks[b], 0) << b->gameObject()->name() << " took a press through the advert";
+  }
+  EXPECT_TRUE(ads.IsFullScreenAdShowing());
 }
 
 }  // namespace
