@@ -274,7 +274,7 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
     if (child->name() != "Backdrop") continue;
     // Under the card, over the dim: a warm glow and slowly turning rays around the picture.
     GameObject* glow =
-        Element("Glow", child->gameObject(), {0.5f, 0.5f}, {0.0f, 175.0f}, {1500.0f, 1500.0f});
+        Element("Glow", child->gameObject(), {0.5f, 0.5f}, {0.0f, 60.0f}, {2000.0f, 2000.0f});
     AddImage(glow, s.glow, Color(1.0f, 0.92f, 0.55f, 0.7f));
     GameObject* rays =
         Element("Rays", child->gameObject(), {0.5f, 0.5f}, {0.0f, 175.0f}, {1900.0f, 1900.0f});
