@@ -333,12 +333,22 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   AddLeavingTwin(root, skip->gameObject(), skipButton("SkipLevelButtonLeaving")->gameObject());
   skip->onClick.Add([controller] { controller->SkipLevel(); });
   hud->skipLevelButton = skip;
-  Button* shopButton = IconButton("ShopButton", root, {0.0f, 1.0f}, {kCol, -260.0f},
-                                  metrics::kTopButton, s, palette::kGreen, s.bag, "SHOP");
+  // The shop and gallery buttons leave at the first pour: look-alikes pop out in their place.
+  const auto shopLook = [&](const char* name) {
+    return IconButton(name, root, {0.0f, 1.0f}, {kCol, -260.0f}, metrics::kTopButton, s,
+                      palette::kGreen, s.bag, "SHOP");
+  };
+  const auto galleryLook = [&](const char* name) {
+    return IconButton(name, root, {0.0f, 1.0f}, {kCol, -440.0f}, metrics::kTopButton, s,
+                      palette::kGold, s.frame, "ART");
+  };
+  Button* shopButton = shopLook("ShopButton");
+  AddLeavingTwin(root, shopButton->gameObject(), shopLook("ShopButtonLeaving")->gameObject());
   shopButton->onClick.Add([hud] { hud->ShowShopPanel(); });
   hud->shopButton = shopButton;
-  Button* galleryButton = IconButton("GalleryButton", root, {0.0f, 1.0f}, {kCol, -440.0f},
-                                     metrics::kTopButton, s, palette::kGold, s.frame, "ART");
+  Button* galleryButton = galleryLook("GalleryButton");
+  AddLeavingTwin(root, galleryButton->gameObject(),
+                 galleryLook("GalleryButtonLeaving")->gameObject());
   galleryButton->onClick.Add([hud] { hud->ShowGalleryPanel(-1); });
   hud->galleryButton = galleryButton;
 

@@ -191,7 +191,7 @@ class CounterPulse : public engine::Component {
   float pulse_ = -1.0f;
 };
 
-// Watches buttons and plays their twins' pop-out when they are hidden (real time).
+// Watches buttons and shrinks their twins away when they are hidden (real time).
 class LeavingTwins : public engine::Component {
  public:
   struct Pair {
@@ -218,8 +218,8 @@ class LeavingTwins : public engine::Component {
       p.wasShown = shown;
       if (p.t < 0.0f) continue;
       const float u = std::clamp(p.t / kLength, 0.0f, 1.0f);
-      const float k = u < 0.3f ? 1.0f + 0.12f * std::sin(u / 0.3f * 1.5708f)
-                               : 1.12f * (1.0f - EaseInOut((u - 0.3f) / 0.7f));
+      // Shrinks away, never past its own size: neighbours stay clear.
+      const float k = 1.0f - EaseInOut(u);
       twin->transform()->SetLocalScale(glm::vec3(k, k, 1.0f));
       if (u >= 1.0f) {
         p.t = -1.0f;

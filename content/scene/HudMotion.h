@@ -34,8 +34,8 @@ void AddMatchBeat(engine::GameObject* root, TintoryGame::UI::UIManager* hud,
                   TintoryGame::Managers::LevelManager& lm, const HudLook::Sprites& s);
 
 // `twin` is a look-alike of `source` that takes no presses: whenever `source` is hidden, the twin
-// stands in for it and pops out (a small swell, then shrinks away), so a button leaves with
-// motion instead of vanishing. `watcher` is an object that stays active (the HUD's root).
+// stands in for it and shrinks away, so a button leaves with motion instead of vanishing.
+// `watcher` is an object that stays active (the HUD's root).
 void AddLeavingTwin(engine::GameObject* watcher, engine::GameObject* source,
                     engine::GameObject* twin);
 
