@@ -484,6 +484,8 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   // Motion: cards pop in, the match gets its beat, the counter swells as coins land.
   AddPopIn(hud->winPanel, "WinPanelIn");
   AddPopIn(hud->offlineRewardPanel->gameObject(), "OfflineRewardPanelIn");
+  AddPopIn(hud->compareColorsButton->gameObject(), "CompareButtonIn");
+  AddPopIn(hud->skipLevelButton->gameObject(), "SkipLevelButtonIn");
   for (GameObject* card :
        {hud->bonusPopupPanel, hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
         hud->ThreeColorsPopupPanel, hud->losePanel, hud->overflowPanel})
