@@ -173,9 +173,9 @@ Sprites Sprites::Make(engine::AssetStore& a) {
         return -k * k;
       });
   s.rays = engine::ui::ProceduralSprites::FromDistance(
-      a, "hud_rays", 512, 512, 1.0f, [](float x, float y) {
-        const float dx = x - 256.0f, dy = y - 256.0f;
-        const float r = std::hypot(dx, dy) / 256.0f;
+      a, "hud_rays", 256, 256, 1.0f, [](float x, float y) {  // soft: small is enough
+        const float dx = x - 128.0f, dy = y - 128.0f;
+        const float r = std::hypot(dx, dy) / 128.0f;
         const float wave = 0.5f + 0.5f * std::cos(12.0f * std::atan2(dy, dx));
         const float ray = std::clamp((wave - 0.45f) / 0.3f, 0.0f, 1.0f);
         const float fade = std::clamp(1.0f - r, 0.0f, 1.0f) * std::clamp(r * 6.0f, 0.0f, 1.0f);
