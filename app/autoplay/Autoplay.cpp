@@ -256,6 +256,15 @@ void Autoplay::Impl::MarkStuck(const std::string& why) {
                        a.entry.name, ") is stuck: ", why);
 }
 
+void Autoplay::Impl::PressSkip(engine::World& w, UIManager& hud) {
+  Attempt& a = *attempt;
+  a.skipAt = Now(w);
+  a.tookSkip = true;
+  a.entry.paths.push_back("skip");
+  rewardEarned = SkipEarned(a.entry.curLevel);
+  Press(w, hud.skipLevelButton);
+}
+
 void Autoplay::Impl::Recover(engine::World& w, LevelManager& lm, UIManager& hud) {
   Attempt& a = *attempt;
   if (a.entry.frames - a.stuckSince > options.stuckFrames / 2 + 600) {
@@ -267,11 +276,7 @@ void Autoplay::Impl::Recover(engine::World& w, LevelManager& lm, UIManager& hud)
   if (Shown(hud.galleryPanel)) return Gallery(w, hud);
   if (Shown(hud.shopPanel)) return Shop(w, hud);
   if (Usable(hud.skipLevelButton) && a.skipAt < 0.0) {
-    a.skipAt = Now(w);
-    a.tookSkip = true;
-    a.entry.paths.push_back("skip");
-    rewardEarned = SkipEarned(a.entry.curLevel);
-    Press(w, hud.skipLevelButton);
+    PressSkip(w, hud);
     return;
   }
   if (a.skipAt >= 0.0 && Now(w) - a.skipAt < 3.0) return;  // the skip's video may come

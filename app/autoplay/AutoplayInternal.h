@@ -323,6 +323,8 @@ struct Autoplay::Impl {
 
   // A skip's reward moves the running level on (the profile outlives the scene).
   static std::function<bool()> SkipEarned(int curLevel);
+  // Presses skip for the running attempt and notes it (the skip's video may follow).
+  void PressSkip(engine::World& w, UIManager& hud);
 
   // Where the attempt stands, for the report of a stuck one.
   std::string Stage() const;

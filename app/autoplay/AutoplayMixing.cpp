@@ -208,11 +208,7 @@ void Autoplay::Impl::Mix(engine::World& w, LevelManager& lm, UIManager& hud) {
       return;
     }
     if (a.wantSkip && a.skipAt < 0.0 && Usable(hud.skipLevelButton)) {
-      a.skipAt = Now(w);
-      a.tookSkip = true;
-      a.entry.paths.push_back("skip");
-      rewardEarned = SkipEarned(a.entry.curLevel);
-      Press(w, hud.skipLevelButton);
+      PressSkip(w, hud);
       return;
     }
     if (a.skipAt >= 0.0 && Now(w) - a.skipAt < 3.0) return;  // the skip's video may come

@@ -55,7 +55,8 @@ bool Autoplay::Impl::HandleAd(engine::World& w) {
 
 bool Autoplay::Impl::OfflineReward(engine::World& w, UIManager& hud) {
   TintoryGame::UI::OfflineRewardPanel* panel = hud.offlineRewardPanel;
-  if (!Shown(panel) || panel->collected()) return false;
+  if (!Shown(panel)) return false;
+  if (panel->collected()) return true;  // it blocks the level until it has gone
   Attempt& a = *attempt;
   if (!a.offlineTried) {
     a.offlineTried = true;

@@ -16,10 +16,12 @@ struct StopState {
 };
 
 // Profiles prepared by the caller pick the level (a family stage, a bonus level, one past 30);
-// "level" then stands for the running level's mixing a second after it starts.
+// "level" then stands for the running level's mixing a second after it starts. "coins" first
+// shows as the coins gather over the object; about three seconds on they are spread out on their
+// way to the counter.
 constexpr StopState kStates[] = {
     {"first_launch", 45}, {"level", 1}, {"match", 24},         {"miss", 12}, {"painting", 1},
-    {"painted", 40},      {"win", 200}, {"coins", 30},         {"shop", 20}, {"gallery", 20},
+    {"painted", 40},      {"win", 200}, {"coins", 185},        {"shop", 20}, {"gallery", 20},
     {"daily", 30},        {"ad", 20},   {"bonus_painting", 1},
 };
 

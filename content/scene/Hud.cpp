@@ -325,16 +325,30 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   LevelManager* controller = &lm;
   restart->onClick.Add([controller] { controller->RestartLevel(); });
   hud->restartButton = restart;
-  Button* skip = MakeButton("SkipLevelButton", root, {1.0f, 1.0f}, {-150.0f, -360.0f},
-                            {260.0f, 100.0f}, s, palette::kRed, "SKIP", type::kBody, s.skip);
+  const auto skipButton = [&](const char* name) {
+    return MakeButton(name, root, {1.0f, 1.0f}, {-150.0f, -360.0f}, {260.0f, 100.0f}, s,
+                      palette::kRed, "SKIP", type::kBody, s.skip);
+  };
+  Button* skip = skipButton("SkipLevelButton");
+  AddLeavingTwin(root, skip->gameObject(), skipButton("SkipLevelButtonLeaving")->gameObject());
   skip->onClick.Add([controller] { controller->SkipLevel(); });
   hud->skipLevelButton = skip;
-  Button* shopButton = IconButton("ShopButton", root, {0.0f, 1.0f}, {kCol, -260.0f},
-                                  metrics::kTopButton, s, palette::kGreen, s.bag, "SHOP");
+  // The shop and gallery buttons leave at the first pour: look-alikes pop out in their place.
+  const auto shopLook = [&](const char* name) {
+    return IconButton(name, root, {0.0f, 1.0f}, {kCol, -260.0f}, metrics::kTopButton, s,
+                      palette::kGreen, s.bag, "SHOP");
+  };
+  const auto galleryLook = [&](const char* name) {
+    return IconButton(name, root, {0.0f, 1.0f}, {kCol, -440.0f}, metrics::kTopButton, s,
+                      palette::kGold, s.frame, "ART");
+  };
+  Button* shopButton = shopLook("ShopButton");
+  AddLeavingTwin(root, shopButton->gameObject(), shopLook("ShopButtonLeaving")->gameObject());
   shopButton->onClick.Add([hud] { hud->ShowShopPanel(); });
   hud->shopButton = shopButton;
-  Button* galleryButton = IconButton("GalleryButton", root, {0.0f, 1.0f}, {kCol, -440.0f},
-                                     metrics::kTopButton, s, palette::kGold, s.frame, "ART");
+  Button* galleryButton = galleryLook("GalleryButton");
+  AddLeavingTwin(root, galleryButton->gameObject(),
+                 galleryLook("GalleryButtonLeaving")->gameObject());
   galleryButton->onClick.Add([hud] { hud->ShowGalleryPanel(-1); });
   hud->galleryButton = galleryButton;
 
@@ -378,22 +392,29 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->ThreeColorsPopupPanel = Card("ThreeColorsPopupPanel", root, {0.0f, 260.0f}, popupSize,
                                     "THREE COLOURS", "This picture needs three colours", s);
 
-  // Results of mixing. The miss toast has no backdrop and sits high, over the object's preview,
-  // so the liquid the player goes on pouring stays clear.
-  Text* missReason = nullptr;
-  GameObject* miss = Card("MissPanel", root, {0.0f, 0.0f}, {640.0f, 300.0f}, "MISS!", "", s,
-                          nullptr, &missReason, /*backdrop=*/false);
-  RectTransform* missRect = Rect(miss);
-  missRect->anchorMin = missRect->anchorMax = {0.5f, 1.0f};
-  missRect->anchoredPosition = {0.0f, -560.0f};
+  // Results of mixing. The miss toast stays while the player pours on: a small card with no
+  // backdrop in the band under the level panel, above the object's preview, so neither the
+  // object nor the liquid is hidden on any phone shape (and clear of the skip button).
+  GameObject* miss = Element("MissPanel", root, {0.5f, 1.0f}, {0.0f, -450.0f}, {500.0f, 220.0f});
+  AddPanelImage(miss, s, palette::kCard, false);
+  GameObject* missHead = Element("Headline", miss, {0.5f, 1.0f}, {0.0f, -62.0f}, {440.0f, 80.0f});
+  Label(missHead, "MISS!", type::kHeading, palette::kRed);
+  GameObject* missLine = Element("Line", miss, {0.5f, 1.0f}, {0.0f, -155.0f}, {450.0f, 100.0f});
+  Text* missReason = Label(missLine, "", type::kSmall * 1.05f, palette::kInk);
+  missReason->lineSpacing = 0.95f;
   auto* missAnimation = miss->AddComponent<engine::Animation>();
   missAnimation->AddClip(MissClip());
   hud->missPanel = miss;
   hud->missReasonText = missReason;
+  // Failures read at a glance: the headline in red.
+  Text* loseHeadline = nullptr;
+  Text* overflowHeadline = nullptr;
   hud->losePanel = Card("LosePanel", root, {0.0f, 200.0f}, popupSize, "TOO MUCH!",
-                        "The vessel overflowed. Try again", s);
+                        "The vessel overflowed. Try again", s, &loseHeadline);
   hud->overflowPanel = Card("OverflowPanel", root, {0.0f, 200.0f}, popupSize, "OVERFLOW!",
-                            "Mind the line next time", s);
+                            "Mind the line next time", s, &overflowHeadline);
+  loseHeadline->color = palette::kRed;
+  overflowHeadline->color = palette::kRed;
 
   // The OK hint dims the scene around the OK button.
   GameObject* dark = Fill("DarkBackgroundPanel", canvasObject);
@@ -408,8 +429,12 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->leftFlowButton = left;
   hud->rightFlowButton = right;
 
-  Button* compare = MakeButton("CompareButton", root, {0.5f, 0.0f}, {0.0f, 130.0f},
-                               {240.0f, 140.0f}, s, palette::kGreen, "OK", type::kHeading * 1.1f);
+  const auto compareButton = [&](const char* name) {
+    return MakeButton(name, root, {0.5f, 0.0f}, {0.0f, 130.0f}, {240.0f, 140.0f}, s,
+                      palette::kGreen, "OK", type::kHeading * 1.1f);
+  };
+  Button* compare = compareButton("CompareButton");
+  AddLeavingTwin(root, compare->gameObject(), compareButton("CompareButtonLeaving")->gameObject());
   compare->onClick.Add([controller] { controller->CompareColors(); });
   hud->compareColorsButton = compare;
   // Between the pour buttons, over the OK button: two short lines.
@@ -418,21 +443,8 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   Label(tapOk, "Tap OK to compare the colours", type::kBody * 0.9f)->lineSpacing = 0.95f;
   hud->tapOkPanel = tapOk;
 
-  AddWinPanel(root, hud, s);
-  AddOfflineRewardPanel(root, hud, s);
-  // Motion: cards pop in, the match gets its beat, the counter swells as coins land.
-  AddPopIn(hud->winPanel, "WinPanelIn");
-  AddPopIn(hud->offlineRewardPanel->gameObject(), "OfflineRewardPanelIn");
-  for (GameObject* card :
-       {hud->bonusPopupPanel, hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
-        hud->ThreeColorsPopupPanel, hud->losePanel, hud->overflowPanel})
-    AddPopIn(card, "CardIn");
-  AddMatchBeat(root, hud, lm, s);
-  AddCounterPulse(money, hud);
-  AddShopPanel(assets, root, hud, s);
-  AddGalleryPanel(assets, root, hud, s);
-
-  // Settings: the gear and its panel (SettingsPanel.cpp), made with the shared builders.
+  // Settings: the gear and its panel (SettingsPanel.cpp), made with the shared builders. Made
+  // before the other modal cards, so that their backdrops cover the gear too.
   const auto face = [&s](HudShape shape) -> const engine::Sprite* {
     return shape == HudShape::Round  ? s.round
            : shape == HudShape::Ring ? s.ring
@@ -442,7 +454,7 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   HudKit kit;
   kit.card = [&s](const char* name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
                   const std::string& headline) {
-    return Card(name, parent, pos, size, headline, "", s);
+    return Card(name, parent, pos, size, headline, "", s, nullptr, nullptr, true, /*modal=*/true);
   };
   kit.button = [&s, face](const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
                           glm::vec2 size, HudShape shape, Color color, const std::string& text,
@@ -466,6 +478,25 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   kit.accent = palette::kBlue;
   kit.close = palette::kRed;
   AddSettings(root, kit);
+
+  AddWinPanel(root, hud, s);
+  AddOfflineRewardPanel(root, hud, s);
+  // Motion: cards pop in, the match gets its beat, the counter swells as coins land.
+  AddPopIn(hud->winPanel, "WinPanelIn");
+  AddPopIn(hud->offlineRewardPanel->gameObject(), "OfflineRewardPanelIn");
+  AddPopIn(hud->compareColorsButton->gameObject(), "CompareButtonIn");
+  AddPopIn(hud->skipLevelButton->gameObject(), "SkipLevelButtonIn");
+  for (GameObject* card :
+       {hud->bonusPopupPanel, hud->threePipesPopupPanel, hud->TwoColorsPopupPanel,
+        hud->ThreeColorsPopupPanel, hud->losePanel, hud->overflowPanel})
+    AddPopIn(card, "CardIn");
+  AddMatchBeat(root, hud, lm, s);
+  AddCounterPulse(money, hud);
+  AddShopPanel(assets, root, hud, s);
+  AddGalleryPanel(assets, root, hud, s);
+  // The coin balance is drawn over every card, so its count-up stays in view while a card pays.
+  money->transform()->SetParent(nullptr, false);
+  money->transform()->SetParent(root->transform(), false);
 }
 
 }  // namespace TintoryContent

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/core/LevelManager.h"
 #include "game/hud/CFGAnimateUI.h"
@@ -190,7 +191,67 @@ class CounterPulse : public engine::Component {
   float pulse_ = -1.0f;
 };
 
+// Watches buttons and shrinks their twins away when they are hidden (real time).
+class LeavingTwins : public engine::Component {
+ public:
+  struct Pair {
+    engine::Ref<GameObject> source, twin;
+    bool wasShown = false;
+    float t = -1.0f;  // seconds into the pop-out; negative while idle
+  };
+  std::vector<Pair> pairs;
+
+ protected:
+  void LateUpdate() override {
+    const float dt = engine::Time::unscaledDeltaTime();
+    for (Pair& p : pairs) {
+      GameObject* source = p.source.Get();
+      GameObject* twin = p.twin.Get();
+      if (!source || !twin) continue;
+      const bool shown = source->activeSelf();
+      if (p.wasShown && !shown) {
+        p.t = 0.0f;
+        twin->SetActive(true);
+      } else if (shown && p.t >= 0.0f) {
+        p.t = kLength;  // back before its twin left: the real one takes over
+      }
+      p.wasShown = shown;
+      if (p.t < 0.0f) continue;
+      const float u = std::clamp(p.t / kLength, 0.0f, 1.0f);
+      // Shrinks away, never past its own size: neighbours stay clear.
+      const float k = 1.0f - EaseInOut(u);
+      twin->transform()->SetLocalScale(glm::vec3(k, k, 1.0f));
+      if (u >= 1.0f) {
+        p.t = -1.0f;
+        twin->transform()->SetLocalScale(glm::vec3(1.0f));
+        twin->SetActive(false);
+      } else {
+        p.t += dt;
+      }
+    }
+  }
+
+ private:
+  static constexpr float kLength = 0.3f;
+};
+
 }  // namespace
+
+void AddLeavingTwin(GameObject* watcher, GameObject* source, GameObject* twin) {
+  auto* twins = watcher->GetComponent<LeavingTwins>();
+  if (!twins) twins = watcher->AddComponent<LeavingTwins>();
+  // The twin only shows: it takes no presses and has no button behaviour.
+  for (engine::ui::Graphic* g : twin->GetComponentsInChildren<engine::ui::Graphic>(true))
+    g->raycastTarget = false;
+  if (auto* button = twin->GetComponent<engine::ui::Button>()) button->SetEnabled(false);
+  twin->SetActive(false);
+  LeavingTwins::Pair pair;
+  pair.source = source;
+  pair.twin = twin;
+  // Not yet seen shown: the HUD hides buttons at its creation, and that is no leaving.
+  pair.wasShown = false;
+  twins->pairs.push_back(pair);
+}
 
 std::shared_ptr<engine::AnimationClip> PopInClip(const char* name, float seconds) {
   auto clip = std::make_shared<engine::AnimationClip>();

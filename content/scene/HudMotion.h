@@ -33,6 +33,12 @@ void AddPopIn(engine::GameObject* panel, const char* clipName);
 void AddMatchBeat(engine::GameObject* root, TintoryGame::UI::UIManager* hud,
                   TintoryGame::Managers::LevelManager& lm, const HudLook::Sprites& s);
 
+// `twin` is a look-alike of `source` that takes no presses: whenever `source` is hidden, the twin
+// stands in for it and shrinks away, so a button leaves with motion instead of vanishing.
+// `watcher` is an object that stays active (the HUD's root).
+void AddLeavingTwin(engine::GameObject* watcher, engine::GameObject* source,
+                    engine::GameObject* twin);
+
 // The coin counter swells briefly whenever its number changes or a flying coin lands in it.
 void AddCounterPulse(engine::GameObject* moneyPanel, TintoryGame::UI::UIManager* hud);
 

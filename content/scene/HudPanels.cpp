@@ -1,10 +1,13 @@
 #include "content/scene/HudPanels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "content/art/ContentArt.h"
+#include "content/scene/HudMotion.h"
 #include "game/hud/UIManager.h"
 #include "game/progress/GalleryItemButton.h"
 #include "game/progress/GalleryPanel.h"
@@ -13,6 +16,7 @@
 #include "game/progress/ShopButton.h"
 #include "game/progress/ShopPanel.h"
 #include "game/progress/WinPanel.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -44,6 +48,7 @@ class GridLayout : public engine::Component {
  public:
   glm::vec2 cell{240.0f, 240.0f};
   int columns = 3;
+  float maxScale = 1.25f;
   GameObject* cover = nullptr;
 
  protected:
@@ -54,8 +59,9 @@ class GridLayout : public engine::Component {
     const float height = static_cast<float>(rows) * cell.y;
     const glm::vec2 room = engine::ui::LaidOutSize(*t);
     const float width = static_cast<float>(columns) * cell.x;
+    // Larger than the cells where the card has room (up to a quarter), so a tall card is filled.
     const float scale =
-        std::min({1.0f, room.y / std::max(height, 1.0f), room.x / std::max(width, 1.0f)});
+        std::min({maxScale, room.y / std::max(height, 1.0f), room.x / std::max(width, 1.0f)});
     for (int i = 0; i < count; ++i) {
       auto* child = static_cast<RectTransform*>(t->GetChild(i));
       if (cover) child->gameObject()->SetActive(!cover->activeSelf());
@@ -83,6 +89,80 @@ class ArtDrawer : public engine::Component {
         waiting.push_back(image->sprite->texture);
     if (!waiting.empty()) Art::DrawArt(engine::World::Current().assets(), waiting);
   }
+};
+
+// Lays the win card out for what the panel shows: the picture, its progress, the reward and the
+// video offer on a final stage, then a last row for "No, thanks" or NEXT that the card's face
+// grows to take when it comes; only the headline and NEXT on a stage before the last. The
+// amount counts up as the card arrives and the rays behind it turn. Real time throughout.
+class WinCard : public engine::Component {
+ public:
+  // Row centres, down from the card's top edge.
+  static constexpr float kPicture = 390.0f;
+  static constexpr float kReward = 760.0f;
+  static constexpr float kVideo = 900.0f;
+  static constexpr float kLast = 1045.0f;
+  static constexpr float kFull = 1170.0f;  // the card with its last row
+
+  RectTransform* face = nullptr;
+  RectTransform* rays = nullptr;
+  RectTransform* next = nullptr;
+  GameObject* indicator = nullptr;
+  GameObject* video = nullptr;
+  GameObject* noThanks = nullptr;
+  Image* progress = nullptr;  // follows the picture's fill
+  const Image* picture = nullptr;
+  Text* reward = nullptr;   // the panel's amount (kept clear)
+  Text* counted = nullptr;  // what the player sees count up
+
+ protected:
+  void OnEnable() override {
+    lastReward_.clear();
+    faceHeight_ = -1.0f;
+  }
+
+  void LateUpdate() override {
+    const float dt = engine::Time::unscaledDeltaTime();
+    const bool final = indicator->activeSelf() || video->activeSelf();
+    const bool videoUp = video->activeSelf();
+    const bool lastRow = noThanks->activeSelf() || (next->gameObject()->activeSelf() && videoUp);
+    // NEXT takes the video's row once the video has paid and gone, else the last row.
+    const float nextY = !final ? 260.0f : videoUp ? kLast : kVideo;
+    const float target = !final ? 395.0f : lastRow ? kFull : kFull - 135.0f;
+    auto* card = static_cast<RectTransform*>(transform());
+    card->sizeDelta.y = final ? kFull : 395.0f;
+    if (face) {
+      face->anchorMin = {0.0f, 1.0f};
+      face->anchorMax = {1.0f, 1.0f};
+      face->pivot = {0.5f, 1.0f};
+      face->anchoredPosition = {0.0f, 0.0f};
+      const float k = 1.0f - std::exp(-14.0f * dt);
+      faceHeight_ = faceHeight_ < 0.0f ? target : faceHeight_ + (target - faceHeight_) * k;
+      face->sizeDelta = {0.0f, faceHeight_};
+    }
+    next->anchoredPosition.y = -nextY;
+    if (rays) rays->SetLocalEulerAngles({0.0f, 0.0f, spin_ += 12.0f * dt});
+    if (progress && picture) progress->SetFillAmount(picture->fillAmount());
+    // The amount counts up from 0 as the card pops in, and again whenever it changes.
+    if (reward && counted) {
+      if (reward->text != lastReward_) {
+        lastReward_ = reward->text;
+        count_ = 0.0f;
+      }
+      count_ += dt;
+      const float u = std::clamp((count_ - 0.2f) / 0.6f, 0.0f, 1.0f);
+      const float eased = 1.0f - (1.0f - u) * (1.0f - u);
+      char* end = nullptr;
+      const long amount = std::strtol(lastReward_.c_str(), &end, 10);
+      counted->text = end && *end == '\0' && !lastReward_.empty()
+                          ? std::to_string(std::lround(static_cast<double>(amount) * eased))
+                          : lastReward_;
+    }
+  }
+
+ private:
+  std::string lastReward_;
+  float faceHeight_ = -1.0f, count_ = 0.0f, spin_ = 0.0f;
 };
 
 engine::Template* ShopButtonTemplate(engine::AssetStore& assets, const Sprites& s) {
@@ -137,8 +217,8 @@ engine::Template* GalleryButtonTemplate(engine::AssetStore& assets, const Sprite
 GameObject* Sheet(const char* name, GameObject* root, const std::string& headline,
                   const Sprites& s) {
   constexpr float kTop = 300.0f, kBottom = 20.0f;
-  GameObject* sheet =
-      Card(name, root, {0.0f, 0.0f}, {metrics::kSheetWidth, 1400.0f}, headline, "", s);
+  GameObject* sheet = Card(name, root, {0.0f, 0.0f}, {metrics::kSheetWidth, 1400.0f}, headline, "",
+                           s, nullptr, nullptr, true, /*modal=*/true);
   RectTransform* r = Rect(sheet);
   r->anchorMin = {0.5f, 0.0f};
   r->anchorMax = {0.5f, 1.0f};
@@ -154,6 +234,10 @@ GameObject* Sheet(const char* name, GameObject* root, const std::string& headlin
     child->anchoredPosition = {0.0f, 0.0f};
     child->sizeDelta = {6000.0f, 6000.0f};
   }
+  // The top bar stays bright but not pressable: a clear backdrop over it takes its presses.
+  GameObject* catcher = Element("Backdrop", sheet, {0.5f, 1.0f}, {0.0f, 0.0f}, {6000.0f, 6000.0f});
+  Rect(catcher)->pivot = {0.5f, 0.0f};
+  AddImage(catcher, nullptr, Color(0.0f, 0.0f, 0.0f, 0.0f), true);
   return sheet;
 }
 
@@ -177,13 +261,28 @@ Button* CornerButton(const char* name, GameObject* card, const Sprites& s, Color
 }  // namespace
 
 void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
-  // The reward and its video multiple, the picture's progress and the way on.
+  // The reward and its video multiple, the picture's progress and the way on, over a light that
+  // turns behind the card. WinCard (above) lays the rows out for what the panel shows.
   Text* winHeadline = nullptr;
-  GameObject* win = Card("WinPanel", root, {0.0f, 60.0f}, {metrics::kCardWidth, 1000.0f},
-                         "WELL DONE!", "", s, &winHeadline);
+  GameObject* win = Card("WinPanel", root, {0.0f, -20.0f}, {metrics::kCardWidth, 1170.0f},
+                         "WELL DONE!", "", s, &winHeadline, nullptr, true, /*modal=*/true);
   auto* winPanel = win->AddComponent<TintoryGame::UI::WinPanel>();
+  auto* layout = win->AddComponent<WinCard>();
+  for (int i = 0; i < Rect(win)->childCount(); ++i) {
+    auto* child = static_cast<RectTransform*>(Rect(win)->GetChild(i));
+    if (child->name() == "Face") layout->face = child;
+    if (child->name() != "Backdrop") continue;
+    // Under the card, over the dim: a warm glow and slowly turning rays around the picture.
+    GameObject* glow =
+        Element("Glow", child->gameObject(), {0.5f, 0.5f}, {0.0f, 60.0f}, {2000.0f, 2000.0f});
+    AddImage(glow, s.glow, Color(1.0f, 0.92f, 0.55f, 0.7f));
+    GameObject* rays =
+        Element("Rays", child->gameObject(), {0.5f, 0.5f}, {0.0f, 175.0f}, {1900.0f, 1900.0f});
+    AddImage(rays, s.rays, Color(1.0f, 0.97f, 0.85f, 0.22f));
+    layout->rays = Rect(rays);
+  }
   GameObject* indicatorObject =
-      Element("GalleryProgress", win, {0.5f, 1.0f}, {0.0f, -340.0f}, {300.0f, 300.0f});
+      Element("GalleryProgress", win, {0.5f, 1.0f}, {0.0f, -WinCard::kPicture}, {440.0f, 440.0f});
   auto* indicator = indicatorObject->AddComponent<TintoryGame::UI::GalleryProgressIndicator>();
   indicator->backgroundImage = AddImage(indicatorObject, nullptr, Color(1, 1, 1, 0.35f));
   indicator->backgroundImage->preserveAspect = true;
@@ -195,18 +294,36 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   indicator->itemImage->fillMethod = Image::FillMethod::Vertical;
   indicator->itemImage->fillOrigin = Image::Bottom;
   indicator->itemImage->preserveAspect = true;
+  // The picture's progress as a bar, its percentage beside it.
+  GameObject* track =
+      Element("ProgressTrack", indicatorObject, {0.5f, 0.0f}, {-60.0f, -55.0f}, {340.0f, 36.0f});
+  AddImage(track, s.pill, Color(0.86f, 0.87f, 0.91f, 1.0f))->borderScale = 18.0f / 33.0f;
+  GameObject* barFill = Element("ProgressBar", track, {0.5f, 0.5f}, {0.0f, 0.0f}, {330.0f, 26.0f});
+  Image* bar = AddImage(barFill, s.pill, palette::kGold);
+  bar->type = Image::Type::Filled;
+  bar->fillMethod = Image::FillMethod::Horizontal;
+  bar->fillOrigin = Image::Left;
+  bar->borderScale = 13.0f / 33.0f;
+  layout->progress = bar;
+  layout->picture = indicator->itemImage;
   GameObject* completion =
-      Element("Completion", indicatorObject, {0.5f, 0.0f}, {0.0f, -40.0f}, {300.0f, 60.0f});
-  indicator->completionText = Label(completion, "0%", type::kBody, palette::kInk);
+      Element("Completion", indicatorObject, {0.5f, 0.0f}, {185.0f, -55.0f}, {120.0f, 60.0f});
+  indicator->completionText =
+      Label(completion, "0%", type::kBody, palette::kInk, engine::ui::TextAnchor::MiddleLeft);
   winPanel->galleryProgressIndicator = indicator;
   indicatorObject->AddComponent<ArtDrawer>();
-  // The reward: a coin and the amount, centred together.
-  GameObject* reward = Element("LevelReward", win, {0.5f, 0.0f}, {75.0f, 360.0f}, {200.0f, 100.0f});
-  CoinIcon(win, {0.5f, 0.0f}, {-90.0f, 360.0f}, 90.0f, s);
-  winPanel->levelRewardText =
-      Label(reward, "30", type::kHeading * 1.2f, palette::kInk, engine::ui::TextAnchor::MiddleLeft);
+  // The reward: a coin and the amount, centred together; the amount counts up as the card
+  // arrives (a look-alike label does the counting, the panel's own text keeps the amount).
+  GameObject* reward =
+      Element("LevelReward", win, {0.5f, 1.0f}, {75.0f, -WinCard::kReward}, {200.0f, 100.0f});
+  CoinIcon(reward, {0.0f, 0.5f}, {-65.0f, 0.0f}, 90.0f, s);
+  winPanel->levelRewardText = Label(reward, "30", type::kHeading * 1.2f, Color::Clear(),
+                                    engine::ui::TextAnchor::MiddleLeft);
+  layout->reward = winPanel->levelRewardText;
+  layout->counted = Label(Fill("Counted", reward), "30", type::kHeading * 1.2f, palette::kInk,
+                          engine::ui::TextAnchor::MiddleLeft);
   Button* multiply =
-      MakeButton("WatchVideoButton", win, {0.5f, 0.0f}, {0.0f, 220.0f},
+      MakeButton("WatchVideoButton", win, {0.5f, 1.0f}, {0.0f, -WinCard::kVideo},
                  {560.0f, metrics::kButtonHeight}, s, palette::kGreen, "", type::kButton);
   GameObject* play =
       Element("Icon", multiply->gameObject(), {0.0f, 0.5f}, {70.0f, 0.0f}, {70.0f, 70.0f});
@@ -220,29 +337,37 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   winPanel->videoRewardMultiplierText = Label(times, "x4", type::kBody);
   multiply->onClick.Add([winPanel] { winPanel->OnVideoAdButtonClick(); });
   winPanel->watchVideoButton = multiply;
-  // A quiet way out: ink on a pale face, below the offer.
-  Button* noThanks = MakeButton("NoThanksButton", win, {0.5f, 0.0f}, {0.0f, 90.0f}, {340.0f, 90.0f},
-                                s, Color(0.9f, 0.91f, 0.94f, 1.0f), "", type::kBody);
+  layout->video = multiply->gameObject();
+  // A quiet way out: ink on a pale face, below the offer. It comes after a delay; the card
+  // grows a row to take it, so nothing stands empty while it waits.
+  Button* noThanks =
+      MakeButton("NoThanksButton", win, {0.5f, 1.0f}, {0.0f, -WinCard::kLast}, {340.0f, 90.0f}, s,
+                 Color(0.9f, 0.91f, 0.94f, 1.0f), "", type::kBody);
   Label(noThanks->gameObject(), "No, thanks", type::kBody, palette::kInk);
   noThanks->onClick.Add([winPanel] { winPanel->OnNoThanksButtonClick(); });
   winPanel->noThanksButton = noThanks;
-  Button* next = MakeButton("NextButton", win, {0.5f, 0.0f}, {0.0f, 100.0f},
+  layout->noThanks = noThanks->gameObject();
+  AddPopIn(noThanks->gameObject(), "NoThanksIn");
+  Button* next = MakeButton("NextButton", win, {0.5f, 1.0f}, {0.0f, -WinCard::kLast},
                             {metrics::kWideButton, metrics::kButtonHeight}, s, palette::kBlue,
                             "NEXT", type::kHeading);
   next->onClick.Add([winPanel] { winPanel->OnNextLevelButtonClick(); });
   winPanel->nextLevelButton = next;
+  layout->next = Rect(next->gameObject());
+  layout->indicator = indicatorObject;
   hud->winPanel = win;
   hud->winText = winHeadline;
 }
 
 void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   GameObject* offline =
-      Card("OfflineRewardPanel", root, {0.0f, 100.0f}, {metrics::kCardWidth, 700.0f},
-           "WELCOME BACK!", "Your daily coins are waiting", s);
+      Card("OfflineRewardPanel", root, {0.0f, 130.0f}, {metrics::kCardWidth, 640.0f},
+           "WELCOME BACK!", "Your daily coins are waiting", s, nullptr, nullptr, true,
+           /*modal=*/true);
   auto* offlinePanel = offline->AddComponent<TintoryGame::UI::OfflineRewardPanel>();
   GameObject* amount =
-      Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 30.0f}, {300.0f, 120.0f});
-  CoinIcon(offline, {0.5f, 0.5f}, {-100.0f, 30.0f}, 100.0f, s);
+      Element("RewardText", offline, {0.5f, 0.5f}, {110.0f, 10.0f}, {300.0f, 120.0f});
+  CoinIcon(offline, {0.5f, 0.5f}, {-100.0f, 10.0f}, 100.0f, s);
   offlinePanel->rewardText = Label(amount, "100", type::kHeading * 1.4f, palette::kInk,
                                    engine::ui::TextAnchor::MiddleLeft);
   // Each button says what it does: collect the coins, or watch a video for the multiple.
@@ -269,7 +394,7 @@ void AddOfflineRewardPanel(GameObject* root, UIManager* hud, const Sprites& s) {
       Element("Amount", video->gameObject(), {0.5f, 0.0f}, {30.0f, 48.0f}, {280.0f, 70.0f});
   offlinePanel->videoRewardText = Label(videoAmount, "400", type::kButton);
   GameObject* multiplier =
-      Element("Multiplier", video->gameObject(), {1.0f, 1.0f}, {-20.0f, -5.0f}, {90.0f, 60.0f});
+      Element("Multiplier", video->gameObject(), {1.0f, 1.0f}, {-5.0f, 5.0f}, {90.0f, 60.0f});
   AddImage(multiplier, s.pill, palette::kGold)->borderScale = 0.9f;
   offlinePanel->videoRewardMultiplierText = Label(multiplier, "x4", type::kSmall, palette::kInk);
   video->onClick.Add([offlinePanel] { offlinePanel->OnVideoAdButtonClick(); });
@@ -297,9 +422,12 @@ void AddShopPanel(engine::AssetStore& assets, GameObject* root, UIManager* hud, 
   GameObject* play =
       Element("Icon", shopVideo->gameObject(), {0.0f, 0.5f}, {65.0f, 0.0f}, {64.0f, 64.0f});
   AddImage(play, s.play, Color::White());
+  // What the video pays: a coin and the amount.
+  CoinIcon(shopVideo->gameObject(), {0.5f, 0.5f}, {-35.0f, 0.0f}, 64.0f, s);
   GameObject* reward =
-      Element("Reward", shopVideo->gameObject(), {0.5f, 0.5f}, {40.0f, 0.0f}, {280.0f, 120.0f});
-  shopPanel->videoRewardText = Label(reward, "+100", type::kButton);
+      Element("Reward", shopVideo->gameObject(), {0.5f, 0.5f}, {95.0f, 0.0f}, {180.0f, 120.0f});
+  shopPanel->videoRewardText =
+      Label(reward, "+100", type::kButton, Color::White(), engine::ui::TextAnchor::MiddleLeft);
   shopVideo->onClick.Add([shopPanel] { shopPanel->OnWatchVideoButtonClick(); });
   shopPanel->watchVideoButton = shopVideo;
   Button* closeShop = CornerButton("CloseShopButton", shop, s, palette::kRed, s.close);

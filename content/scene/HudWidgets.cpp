@@ -164,6 +164,23 @@ Sprites Sprites::Make(engine::AssetStore& a) {
     return std::min(Segment(x, y, c - 34, c + 2, c - 10, c + 28, 11),
                     Segment(x, y, c - 10, c + 28, c + 36, c - 26, 11));
   });
+  // A soft round glow, brightest in the middle, and a burst of rays fading outwards: the win
+  // card's light.
+  s.glow = engine::ui::ProceduralSprites::FromDistance(
+      a, "hud_glow", 256, 256, 1.0f, [](float x, float y) {
+        const float r = std::hypot(x - 128.0f, y - 128.0f) / 128.0f;
+        const float k = std::max(1.0f - r, 0.0f);
+        return -k * k;
+      });
+  s.rays = engine::ui::ProceduralSprites::FromDistance(
+      a, "hud_rays", 256, 256, 1.0f, [](float x, float y) {  // soft: small is enough
+        const float dx = x - 128.0f, dy = y - 128.0f;
+        const float r = std::hypot(dx, dy) / 128.0f;
+        const float wave = 0.5f + 0.5f * std::cos(12.0f * std::atan2(dy, dx));
+        const float ray = std::clamp((wave - 0.45f) / 0.3f, 0.0f, 1.0f);
+        const float fade = std::clamp(1.0f - r, 0.0f, 1.0f) * std::clamp(r * 6.0f, 0.0f, 1.0f);
+        return -ray * fade;
+      });
   return s;
 }
 
@@ -253,9 +270,11 @@ Button* IconButton(const char* name, GameObject* parent, glm::vec2 anchor, glm::
   }
   AddImage(Fill("Rim", b->gameObject()), s.thinRing, Color(1.0f, 1.0f, 1.0f, 0.85f));
   if (!caption.empty()) {
+    // On a dark tag: white words alone vanish on the pale sky.
     GameObject* words =
-        Element("Caption", b->gameObject(), {0.5f, 0.0f}, {0.0f, -26.0f}, {size + 60.0f, 48.0f});
-    Label(words, caption, type::kSmall * 0.9f);
+        Element("Caption", b->gameObject(), {0.5f, 0.0f}, {0.0f, -20.0f}, {size, 46.0f});
+    AddImage(words, s.pill, palette::kShade)->borderScale = 23.0f / 33.0f;
+    Label(words, caption, type::kSmall * 0.8f);
   }
   return b;
 }
@@ -270,13 +289,14 @@ void CoinIcon(GameObject* parent, glm::vec2 anchor, glm::vec2 pos, float size, c
 
 GameObject* Card(const char* name, GameObject* root, glm::vec2 pos, glm::vec2 size,
                  const std::string& headline, const std::string& line, const Sprites& s,
-                 Text** headlineOut, Text** lineOut, bool backdrop) {
-  // A dim backdrop over the whole screen (looks only: the game beneath keeps its buttons, as
-  // the daily reward at level start must not stop pouring), the card's face, then its content.
+                 Text** headlineOut, Text** lineOut, bool backdrop, bool modal) {
+  // A dim backdrop over the whole screen, the card's face, then its content. A modal card's
+  // backdrop takes every press that misses the card, so nothing under it can be pressed; an
+  // announcement's only dims, and the pour buttons beneath it still work.
   GameObject* go = Element(name, root, {0.5f, 0.5f}, pos, size);
   if (backdrop) {
     GameObject* dim = Element("Backdrop", go, {0.5f, 0.5f}, -pos, {6000.0f, 6000.0f});
-    AddImage(dim, nullptr, Color(0.05f, 0.07f, 0.15f, 0.45f));
+    AddImage(dim, nullptr, Color(0.05f, 0.07f, 0.15f, 0.45f), modal);
   }
   GameObject* face = Fill("Face", go);
   AddPanelImage(face, s, palette::kCard, false);

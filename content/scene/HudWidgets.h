@@ -59,6 +59,8 @@ struct Sprites {
   const engine::Sprite* pill = nullptr;    // sliced, fully rounded ends at bar heights
   const engine::Sprite* shadow = nullptr;  // sliced soft shadow under panels
   const engine::Sprite* gold = nullptr;
+  const engine::Sprite* glow = nullptr;  // soft round light
+  const engine::Sprite* rays = nullptr;  // a burst of rays
   // Icons, white on clear.
   const engine::Sprite* retry = nullptr;
   const engine::Sprite* bag = nullptr;
@@ -111,10 +113,12 @@ void CoinIcon(engine::GameObject* parent, glm::vec2 anchor, glm::vec2 pos, float
               const Sprites& s);
 
 // A card in the middle of the screen with a headline and a line of text over a dim backdrop.
+// A `modal` card's backdrop blocks presses to everything under it.
 engine::GameObject* Card(const char* name, engine::GameObject* root, glm::vec2 pos, glm::vec2 size,
                          const std::string& headline, const std::string& line, const Sprites& s,
                          engine::ui::Text** headlineOut = nullptr,
-                         engine::ui::Text** lineOut = nullptr, bool backdrop = true);
+                         engine::ui::Text** lineOut = nullptr, bool backdrop = true,
+                         bool modal = false);
 
 // A hint strip: a dark rounded strip with white text, one line.
 engine::GameObject* Hint(const char* name, engine::GameObject* root, glm::vec2 anchor,

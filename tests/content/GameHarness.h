@@ -143,9 +143,11 @@ class Game {
 };
 
 // A profile of build type `buildType` resuming at running level `level`.
+// Its daily reward is collected far ahead, so that no modal card stands over the level.
 inline std::string Profile(int buildType, int level, bool compareManually = true) {
   return "{\"buildType\":" + std::to_string(buildType) + ",\"lastLevel\":" + std::to_string(level) +
-         ",\"compareColorsManually\":" + (compareManually ? "true" : "false") + "}";
+         ",\"compareColorsManually\":" + (compareManually ? "true" : "false") +
+         ",\"lastRewardTime\":3000000000000000000}";
 }
 
 // The shipped level records of build type `buildType`, read from its catalogue file, so that a

@@ -13,6 +13,7 @@
 #include "game/progress/GalleryPanel.h"
 #include "game/progress/OfflineRewardPanel.h"
 #include "game/progress/ShopPanel.h"
+#include "game/progress/WinPanel.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SafeArea.h"
@@ -77,6 +78,8 @@ bool MayOverlap(const std::string& a, const std::string& b) {
   for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
     if (kModal.count(x)) {
       if ((x == "ShopPanel" || x == "GalleryPanel") && kKeptInView.count(y)) return false;
+      // The balance counts up over the cards that pay coins: it must not sit on them.
+      if ((x == "WinPanel" || x == "OfflineRewardPanel") && y == "MoneyPanel") return false;
       return true;
     }
   }
@@ -160,6 +163,15 @@ TEST_F(HudLayoutTest, PouringWithTheOkButtonAndItsHint) {
   CheckShapes("after pouring");
 }
 
+TEST_F(HudLayoutTest, TheMissToastWhileThePlayerPoursOn) {
+  Start(Profile(3, 1));
+  game->PourBoth(0.1f);
+  game->lm()->CompareColors();
+  game->Step(30);
+  ASSERT_TRUE(hud->missPanel->activeSelf());
+  CheckShapes("miss");
+}
+
 TEST_F(HudLayoutTest, PaintingWithItsBar) {
   Start(Profile(3, 1));
   game->lm()->SetMixingComplete(true);
@@ -187,6 +199,36 @@ TEST_F(HudLayoutTest, TheShopAndTheGalleryLeaveTheBalanceAndTheLevelPanelInView)
   hud->ShowGalleryPanel(0);
   game->Step(2);
   CheckShapes("gallery");
+}
+
+TEST_F(HudLayoutTest, TheWinCardBeforeAndAfterItsDelayedWayOut) {
+  Start(Profile(3, 1));
+  hud->ShowWinPanel();
+  game->Step(2);
+  auto* panel = hud->winPanel->GetComponent<TintoryGame::UI::WinPanel>();
+  ASSERT_TRUE(panel->watchVideoButton->gameObject()->activeSelf());
+  ASSERT_FALSE(panel->noThanksButton->gameObject()->activeSelf());
+  CheckShapes("win card, its way out still to come");
+  ASSERT_TRUE(game->RunUntil([&] { return panel->noThanksButton->gameObject()->activeSelf(); },
+                             panel->showNoThanksButtonDelay + 2.0));
+  game->Seconds(1.0);  // the card has grown its last row
+  CheckShapes("win card with its way out");
+}
+
+TEST_F(HudLayoutTest, TheShortWinCardOfAStageBeforeTheLast) {
+  Start(Profile(3, harness::FirstFamily(3, 1)));
+  hud->ShowWinPanel();
+  game->Seconds(1.0);
+  auto* panel = hud->winPanel->GetComponent<TintoryGame::UI::WinPanel>();
+  ASSERT_TRUE(panel->nextLevelButton->gameObject()->activeSelf());
+  ASSERT_FALSE(panel->watchVideoButton->gameObject()->activeSelf());
+  CheckShapes("win card of a stage");
+}
+
+TEST_F(HudLayoutTest, TheDailyReward) {
+  Start(R"({"buildType":3,"lastLevel":2,"lastRewardTime":0})");
+  ASSERT_TRUE(hud->offlineRewardPanel->gameObject()->activeSelf());
+  CheckShapes("daily reward");
 }
 
 TEST(SafeAreaTest, TallPhonesKeepBandsForTheNotchAndTheHomeBar) {
