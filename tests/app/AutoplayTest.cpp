@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TempDir.h"
 #include "app/autoplay/Autoplay.h"
 #include "content/GameHarness.h"
 #include "game/core/GameManager.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Image.h"
 
 namespace {
+using tintory_test::TempDir;
 
 using harness::Game;
 using harness::LevelManager;
@@ -55,8 +57,9 @@ std::string KindOf(const LevelData& level) {
 TEST(AutoplayTest, PlaysFiveLevelsFromANewProfileAndReportsEach) {
   Game game;  // no save: a new profile at the first level
   game.Load();
-  const std::string reportPath =
-      (std::filesystem::temp_directory_path() / "tintory-autoplay-test-report.json").string();
+  // A folder of its own: parallel runs of this suite (other build trees) must not share the file.
+  TempDir dir{"tintory-autoplay"};
+  const std::string reportPath = (dir / "report.json").string();
   AutoplayOptions options = Straight(5);
   options.reportPath = reportPath;
   Autoplay bot(options);
