@@ -315,6 +315,76 @@ void main() {
 }
 )";
 
+// Poured liquid: one instance per piece of a stream ribbon, from aFrom to aTo (xyz; w the width
+// there), facing the camera, each end running a half width past its point so neighbours overlap
+// and the ends round off. The joints waver a little with time, the same for both pieces that
+// share them, so the stream moves without tearing.
+const char* const kStreamVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aFrom;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aTo;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraRight;
+uniform float uTime;
+out vec4 vColor;
+out float vAcross;
+out float vAlong;
+out float vLength;
+out float vHalfWidth;
+out float vHeight;
+void main() {
+  vec3 d = aTo.xyz - aFrom.xyz;
+  float len = length(d);
+  vec3 axis = len > 1e-5 ? d / len : vec3(0.0, -1.0, 0.0);
+  float t = aCorner.y + 0.5;
+  vec3 joint = t < 0.5 ? aFrom.xyz : aTo.xyz;
+  float hw = 0.5 * max(t < 0.5 ? aFrom.w : aTo.w, 1e-5);
+  vec3 side = cross(axis, normalize(uCameraPos - joint));
+  float sl = length(side);
+  side = sl > 1e-4 ? side / sl : uCameraRight;
+  float along = t < 0.5 ? -hw : len + hw;
+  float waver = sin(dot(joint, vec3(4.0, 9.0, 3.0)) - uTime * 6.0) * hw * 0.18;
+  vec3 p = aFrom.xyz + axis * along + side * (aCorner.x * 2.0 * hw + waver);
+  vColor = aColor;
+  vAcross = aCorner.x * 2.0;
+  vAlong = along;
+  vLength = len;
+  vHalfWidth = hw;
+  vHeight = p.y;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+// A round tube of liquid: darker at its sides, a soft highlight running down its left, which
+// flickers as the liquid flows.
+const char* const kStreamFragment = R"(
+uniform vec4 _TintColor;
+uniform float uTime;
+in vec4 vColor;
+in float vAcross;
+in float vAlong;
+in float vLength;
+in float vHalfWidth;
+in float vHeight;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float over = vAlong < 0.0 ? vAlong : max(vAlong - vLength, 0.0);
+  vec2 q = vec2(vAcross, over / vHalfWidth);
+  float r = length(q);
+  if (r > 1.0) discard;
+  float edge = 1.0 - smoothstep(0.78, 1.0, r);
+  float nz = sqrt(max(0.0, 1.0 - vAcross * vAcross));
+  float shade = 0.74 + 0.3 * (nz * 0.85 - vAcross * 0.35);
+  float band = (vAcross + 0.4) / 0.2;
+  float flow = 0.75 + 0.25 * sin(vHeight * 26.0 + uTime * 16.0);
+  float highlight = exp(-band * band) * 0.5 * flow;
+  vec4 c = vColor * _TintColor;
+  fragColor = vec4(min(c.rgb * shade + vec3(highlight), vec3(1.0)), c.a * edge);
+}
+)";
+
 // The fill line: a projector that lights a thin slab at its far plane, so on the vessel's
 // walls it draws a ring at the height to fill to. Surfaces facing the projector (the liquid's
 // top, the stand) are left alone.
@@ -541,6 +611,12 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   spark.name = "Spark";
   spark.fragment = kSparkFragment;
   out.push_back(spark);
+
+  ShaderDef stream = particle;
+  stream.name = "Stream";
+  stream.vertex = kStreamVertex;
+  stream.fragment = kStreamFragment;
+  out.push_back(stream);
 
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;

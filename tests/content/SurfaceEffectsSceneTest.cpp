@@ -13,6 +13,7 @@
 #include "platform/Time.h"
 #include "platform/animation/Animation.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleSystemRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -66,6 +67,36 @@ TEST(SurfaceEffectsSceneTest, RipplesComeAndGoWhileAStreamPoursSoTheirNumberStay
   lm->leftFlow->StopEmitting();
   game.Seconds(4.0);  // the last drops land, their ripples play out
   EXPECT_TRUE(engine::FindObjectsOfType<Ripple>().empty());
+}
+
+TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUntilThePourEnds) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  auto* ribbon = lm->leftFlow->GetComponent<engine::ParticleSystemRenderer>();
+  ASSERT_NE(ribbon, nullptr);
+  ASSERT_EQ(ribbon->renderMode, engine::ParticleSystemRenderMode::Stream);
+  const engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
+  ASSERT_NE(surface, nullptr);
+  std::vector<engine::StreamSegment> pieces;
+  EXPECT_EQ(ribbon->BuildStream(pieces), 0u);
+
+  lm->leftFlow->Emit();
+  game.Seconds(1.5);
+  ASSERT_GT(ribbon->BuildStream(pieces), 0u);
+  const glm::vec3 mouth = lm->leftFlow->transform()->position();
+  EXPECT_EQ(pieces.front().from, mouth);
+  for (size_t i = 1; i < pieces.size(); ++i) ASSERT_EQ(pieces[i].from, pieces[i - 1].to) << i;
+  // The drops break on the surface, so the ribbon ends within a drop's fall of it.
+  EXPECT_NEAR(pieces.back().to.y, surface->transform()->position().y, 0.15f);
+
+  lm->leftFlow->StopEmitting();
+  game.Seconds(0.2);
+  ASSERT_GT(ribbon->BuildStream(pieces), 0u);
+  EXPECT_LT(pieces.front().from.y, mouth.y - 0.05f);  // the tail falls away from the mouth
+  game.Seconds(2.0);
+  EXPECT_EQ(ribbon->BuildStream(pieces), 0u);
 }
 
 TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterTheCirclePops) {
