@@ -271,7 +271,8 @@ void main() {
 }
 )";
 
-// A round droplet (or a rounded streak) with a soft edge and a small highlight.
+// A round droplet with a soft edge and a small highlight; a streak is a drop drawn out into a
+// tail that narrows behind it.
 const char* const kParticleFragment = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
@@ -280,7 +281,8 @@ in vec4 vColor;
 in float vLength;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
+  float behind = vLength > 0.0 ? clamp(-vCorner.y / (vLength + 1.0), 0.0, 1.0) : 0.0;
+  vec2 q = vec2(vCorner.x / (1.0 - 0.6 * behind), vCorner.y - clamp(vCorner.y, -vLength, 0.0));
   float r = length(q);
   if (r > 1.0) discard;
   float edge = 1.0 - smoothstep(0.7, 1.0, r);
