@@ -163,14 +163,17 @@ void PourSlosh::Update() {
     // A stream starting pushes the liquid away from its side; stopping lets it swing back.
     const float side =
         flow->transform()->position().x < transform()->position().x - offset_ ? 1.0f : -1.0f;
-    if (nudge_) StopCoroutine(nudge_);
-    nudge_ = StartCoroutine(Nudge(pouring ? side : -side));
+    Push(pouring ? side : -side);
   }
 }
 
-engine::Routine PourSlosh::Nudge(float direction) {
+void PourSlosh::Push(float direction, float scale) {
+  if (nudge_) StopCoroutine(nudge_);
+  nudge_ = StartCoroutine(Nudge(push * scale * direction));
+}
+
+engine::Routine PourSlosh::Nudge(float to) {
   const float from = offset_;
-  const float to = push * direction;
   auto move = [this](float value) {
     glm::vec3 p = transform()->position();
     p.x += value - offset_;
@@ -189,13 +192,47 @@ engine::Routine PourSlosh::Nudge(float direction) {
   move(0.0f);
 }
 
+void VesselEntrance::Start() {
+  if (engine::Time::timeScale() > 0.0f && (vessel.Get() || stand.Get())) StartCoroutine(Enter());
+}
+
+engine::Routine VesselEntrance::Enter() {
+  engine::Ref<GameObject> parts[] = {vessel, stand};
+  glm::vec3 rest[2];
+  for (int i = 0; i < 2; ++i)
+    rest[i] = parts[i].Get() ? parts[i]->transform()->localScale() : glm::vec3(1.0f);
+  auto scaleBy = [&](float k) {
+    for (int i = 0; i < 2; ++i)
+      if (GameObject* go = parts[i].Get()) go->transform()->SetLocalScale(rest[i] * k);
+  };
+  bool pushed = false;
+  for (float t = 0.0f; t < seconds; t += engine::Time::deltaTime()) {
+    // Ease out with a small overshoot past full size, then settle back.
+    const float u = t / seconds - 1.0f;
+    const float ease = 1.0f + (overshoot + 1.0f) * u * u * u + overshoot * u * u;
+    scaleBy(fromScale + (1.0f - fromScale) * ease);
+    if (!pushed && t > seconds * 0.6f) {
+      if (PourSlosh* s = slosh.Get()) s->Push(1.0f, 1.6f);
+      pushed = true;
+    }
+    co_await engine::NextFrame{};
+  }
+  scaleBy(1.0f);
+}
+
 void AddSurfaceEffects(LevelManager& lm) {
   engine::AssetStore& assets = engine::World::Current().assets();
   const engine::Template* ripple = RippleTemplate(assets);
 
   if (TintoryGame::Liquid* liquid = lm.liquid) {
     liquid->gameObject()->AddComponent<TintoryGame::Wobble>();
-    liquid->gameObject()->AddComponent<PourSlosh>();
+    auto* slosh = liquid->gameObject()->AddComponent<PourSlosh>();
+    if (GameObject* root = lm.sceneParentObject) {
+      auto* entrance = root->AddComponent<VesselEntrance>();
+      entrance->vessel = lm.vessel;
+      entrance->stand = lm.vesselStand;
+      entrance->slosh = slosh;
+    }
     // The overfill circle pops up, then spills in the liquid's colour.
     if (const engine::Template* circle = liquid->overfillCirclePrefab) {
       const engine::Template* particles = OverflowParticlesTemplate(assets);

@@ -6,6 +6,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Object.h"
+#include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/particles/ParticleCollisionEvent.h"
 
@@ -40,11 +41,14 @@ class PourSlosh : public engine::Component {
   float outSeconds = 0.06f;   // out quickly ...
   float backSeconds = 0.25f;  // ... and back gently
 
+  // A push toward +x (direction 1) or -x (-1), `scale` times the pour's, and back.
+  void Push(float direction, float scale = 1.0f);
+
  protected:
   void Update() override;
 
  private:
-  engine::Routine Nudge(float direction);
+  engine::Routine Nudge(float to);
   struct Watched {
     const void* flow = nullptr;
     bool pouring = false;
@@ -52,6 +56,25 @@ class PourSlosh : public engine::Component {
   std::vector<Watched> watched_;
   float offset_ = 0.0f;  // the nudge now applied along x
   engine::RoutineHandle nudge_;
+};
+
+// On the scene root: at level start the vessel and its stand grow into place with a small
+// overshoot, and as they settle the liquid gets a push, so it sloshes. Only the scale changes,
+// about the vessel's base, so the level's first drops still meet the liquid. A level that
+// starts with the clock stopped shows the vessel in place at once.
+class VesselEntrance : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> vessel, stand;
+  engine::Ref<PourSlosh> slosh;
+  float fromScale = 0.8f;
+  float seconds = 0.45f;
+  float overshoot = 1.7f;  // the back-ease's strength: a tenth of the growth past full size
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::Routine Enter();
 };
 
 // Adds the effects to an assembled scene, using the level controller's liquid, streams,

@@ -99,6 +99,33 @@ TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUnti
   EXPECT_EQ(ribbon->BuildStream(pieces), 0u);
 }
 
+TEST(SurfaceEffectsSceneTest, TheVesselGrowsIntoPlaceAtLevelStartUnlessTheClockStandsStill) {
+  {
+    Game game(Profile(3, 1));
+    OnlyThePlayersPipes(game.Level(3, 1));
+    game.Load();
+    engine::Transform* vessel = game.lm()->vessel->transform();
+    const glm::vec3 rest(1.0f);  // as the scene builds it
+    EXPECT_LT(vessel->localScale().x, 0.9f);
+    float largest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+      game.Step();
+      largest = std::max(largest, vessel->localScale().x);
+    }
+    EXPECT_GT(largest, rest.x * 1.005f);    // a small overshoot ...
+    EXPECT_EQ(vessel->localScale(), rest);  // ... then it settles exactly
+  }
+  {
+    const int index = harness::FirstAutoFlowLevel(2);
+    Game game(Profile(2, index));
+    game.Load();
+    ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+    const glm::vec3 rest = game.lm()->vessel->transform()->localScale();
+    game.Step(3);
+    EXPECT_EQ(game.lm()->vessel->transform()->localScale(), rest);
+  }
+}
+
 TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterTheCirclePops) {
   Game game(Profile(3, 1));
   OnlyThePlayersPipes(game.Level(3, 1));
