@@ -536,6 +536,47 @@ void main() {
 }
 )";
 
+// Impact rings on a liquid's top: up to eight rings, slot k centred at (_xImpactk, _zImpactk)
+// with radius _Distancek, as bright as _WaveAmplitudek; each a thin bright crest with a faint
+// shadow inside it, kept within the liquid's round top (_CenterX, _CenterZ, _Radius).
+std::string ImpactRingsFragment() {
+  std::string f =
+      "uniform vec4 _Color;\nuniform float _CenterX;\nuniform float _CenterZ;\n"
+      "uniform float _Radius;\n";
+  for (int k = 1; k <= 8; ++k) {
+    const std::string n = std::to_string(k);
+    f += "uniform float _WaveAmplitude" + n + ";\nuniform float _Distance" + n +
+         ";\nuniform float _xImpact" + n + ";\nuniform float _zImpact" + n + ";\n";
+  }
+  f += R"(in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+float Ring(vec2 p, vec2 at, float radius, float amplitude) {
+  if (amplitude <= 0.0) return 0.0;
+  float w = 0.012 + radius * 0.06;
+  float x = (distance(p, at) - radius) / w;
+  return clamp(amplitude * 4.0, 0.0, 0.85) * (exp(-x * x) - 0.35 * exp(-(x + 1.6) * (x + 1.6)));
+}
+void main() {
+  vec2 p = vWorldPos.xz;
+  float r = distance(p, vec2(_CenterX, _CenterZ));
+  float inside = 1.0 - smoothstep(_Radius - 0.06, _Radius, r);
+  float a = 0.0;
+)";
+  for (int k = 1; k <= 8; ++k) {
+    const std::string n = std::to_string(k);
+    f += "  a += Ring(p, vec2(_xImpact" + n + ", _zImpact" + n + "), _Distance" + n +
+         ", _WaveAmplitude" + n + ");\n";
+  }
+  f += R"(  a *= inside;
+  // A crest lightens the liquid, the trough behind it darkens it a little.
+  fragColor = a >= 0.0 ? vec4(_Color.rgb, min(a, 0.9)) : vec4(0.0, 0.0, 0.0, min(-a, 0.3));
+}
+)";
+  return f;
+}
+
 const glm::vec4 kWhite(1.0f);
 const glm::vec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
@@ -619,6 +660,14 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   stream.vertex = kStreamVertex;
   stream.fragment = kStreamFragment;
   out.push_back(stream);
+
+  ShaderDef rings = MeshShader("ImpactRings", "", false);
+  rings.fragment = ImpactRingsFragment();
+  rings.blend = BlendMode::Alpha;
+  rings.transparentByDefault = true;
+  rings.depthWrite = false;
+  rings.defaults.push_back({"_Radius", glm::vec4(0.5f)});
+  out.push_back(rings);
 
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;

@@ -33,6 +33,32 @@ class StreamRipples : public engine::Component {
   double nextRipple_ = 0.0;
 };
 
+// Beside a stream's emitter: while it pours, lets fall a small rigid body (unseen: the stream
+// draws the liquid) from the mouth every `interval` seconds, so the liquid's surface hears where
+// the stream lands and rings there. A drop is gone at its first contact.
+class RingDrops : public engine::Component {
+ public:
+  float interval = 0.45f;  // game seconds between two drops of this stream
+  float radius = 0.02f;
+
+ protected:
+  void Update() override;
+
+ private:
+  double nextDrop_ = 0.0;
+};
+
+// On the liquid's surface, beside its CollisionScript: keeps the rings inside the liquid's round
+// top as the liquid grows, and draws them only while one is running.
+class ImpactRingsLook : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> liquid;
+  float liquidRadius = 0.5f;  // of the liquid mesh at scale 1
+
+ protected:
+  void LateUpdate() override;
+};
+
 // On the liquid: when a stream starts or stops pouring, nudges the liquid a few hundredths of a
 // unit sideways and back, so its Wobble sees the motion and the surface sloshes.
 class PourSlosh : public engine::Component {

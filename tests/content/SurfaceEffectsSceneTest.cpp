@@ -7,6 +7,7 @@
 
 #include "GameHarness.h"
 #include "content/scene/SurfaceEffects.h"
+#include "game/mixing/CollisionScript.h"
 #include "game/mixing/Ripple.h"
 #include "game/mixing/RotatingObject.h"
 #include "game/mixing/Wobble.h"
@@ -14,6 +15,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystemRenderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -124,6 +126,36 @@ TEST(SurfaceEffectsSceneTest, TheVesselGrowsIntoPlaceAtLevelStartUnlessTheClockS
     game.Step(3);
     EXPECT_EQ(game.lm()->vessel->transform()->localScale(), rest);
   }
+}
+
+TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfterThePour) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
+  ASSERT_NE(surface, nullptr);
+  auto* rings = surface->GetComponent<TintoryGame::CollisionScript>();
+  auto* look = surface->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(rings, nullptr);
+  ASSERT_NE(look, nullptr);
+  game.Step();
+  EXPECT_FALSE(look->enabled());  // nothing drawn while no ring runs
+
+  lm->leftFlow->Emit();
+  game.Seconds(1.5);
+  ASSERT_GT(rings->waveNumber, 0);
+  const size_t last = static_cast<size_t>(rings->waveNumber - 1);
+  const glm::vec3 mouth = lm->leftFlow->transform()->position();
+  EXPECT_NEAR(rings->impactPos[last].x, mouth.x, 0.05f);  // under the pipe that poured
+  EXPECT_NEAR(rings->impactPos[last].y, mouth.z, 0.05f);
+  EXPECT_GT(look->material()->GetFloat("_WaveAmplitude" + std::to_string(last + 1)), 0.0f);
+  EXPECT_TRUE(look->enabled());
+
+  lm->leftFlow->StopEmitting();
+  game.Seconds(5.0);
+  EXPECT_FALSE(look->enabled());
+  EXPECT_TRUE(engine::FindObjectsOfType<engine::Rigidbody>().empty());  // no drop left over
 }
 
 TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterTheCirclePops) {
