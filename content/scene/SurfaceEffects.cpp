@@ -319,7 +319,9 @@ void AddSurfaceEffects(LevelManager& lm) {
   // Bonus levels pour from spawned pipes; their streams ring the surface too.
   if (const engine::Template* pipe = lm.bonusPipePrefab)
     lm.bonusPipePrefab = Extended(assets, pipe->name + "Ripples", pipe, [ripple](GameObject& root) {
-      AddStreamRipples(root.GetComponentInChildren<TintoryGame::Flow>(true), ripple);
+      TintoryGame::Flow* flow = root.GetComponentInChildren<TintoryGame::Flow>(true);
+      AddStreamRipples(flow, ripple);
+      if (flow) flow->gameObject()->AddComponent<RingDrops>();
     });
 
   // The painting stage switches the stand's spin on in levels whose object turns.
