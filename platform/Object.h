@@ -29,6 +29,8 @@ class GameObject;
 class Transform;
 class World;
 class ParticleSystem;
+class RigidbodyStepper;
+struct Collision;
 struct Template;
 
 class Component : public Object {
@@ -86,6 +88,11 @@ class Component : public Object {
   // A particle of a particle system on this object touched `other`'s collider this frame;
   // the events are read from the system with GetCollisionEvents.
   virtual void OnParticleCollision(GameObject* /*other*/) {}
+  // A rigid body on this object, or one touching this object's collider, began, kept or ended a
+  // contact in this physics step.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionStay(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
   // Makes a method callable by name (Invoke, CallMethod, animation events).
   void RegisterMethod(std::string name, std::function<void()> fn);
@@ -98,7 +105,8 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
-  friend class ParticleSystem;  // delivers OnParticleCollision
+  friend class ParticleSystem;    // delivers OnParticleCollision
+  friend class RigidbodyStepper;  // delivers OnCollisionEnter, Stay and Exit
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

@@ -30,6 +30,7 @@
 
 #include "app/render/GlApi.h"
 #include "app/render/ShaderLibrary.h"
+#include "platform/particles/ParticleSystemRenderer.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
@@ -263,6 +264,7 @@ class GlRenderer final : public engine::GraphicsDevice {
   std::vector<engine::Camera*> cameras_;
   // Per particle: centre and size, colour, the trail it stretches back along and a spare.
   static constexpr size_t kParticleFloats = 12;
+  std::vector<engine::StreamSegment> streamSegments_;  // this frame's stream, reused
   std::vector<float> particleData_;
   std::vector<float> vertexStaging_;
   std::vector<glm::vec3> computedNormals_;

@@ -155,6 +155,22 @@ void GlRenderer::CollectDrawItems(engine::World& world) {
         if (item.material && item.material->renderQueue > Material::kTransparentQueue)
           item.queue = item.material->renderQueue;
         item.firstParticle = static_cast<int>(particleData_.size() / kParticleFloats);
+        if (particles->renderMode == engine::ParticleSystemRenderMode::Stream) {
+          // One instance per ribbon piece, drawn by the stream shader in a single call.
+          if (item.program->def->name != "Stream") item.program = SurfaceProgram("Stream");
+          if (particles->BuildStream(streamSegments_) == 0) continue;
+          item.particleCount = static_cast<int>(streamSegments_.size());
+          for (const engine::StreamSegment& sg : streamSegments_)
+            particleData_.insert(
+                particleData_.end(),
+                {sg.from.x, sg.from.y, sg.from.z, sg.fromWidth, sg.color.r, sg.color.g, sg.color.b,
+                 sg.color.a, sg.to.x, sg.to.y, sg.to.z, sg.toWidth});
+          const engine::Bounds b = particles->bounds();
+          item.boundsMin = glm::min(b.min(), particles->transform()->position());
+          item.boundsMax = glm::max(b.max(), particles->transform()->position());
+          transparent_.push_back(item);
+          continue;
+        }
         item.particleCount = count;
         const auto velocities = particles->velocities();
         const float stretch = particles->velocityScale;

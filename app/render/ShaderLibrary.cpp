@@ -271,28 +271,30 @@ void main() {
 }
 )";
 
-// A round droplet (or a rounded streak) with a soft edge and a small highlight.
 // What the particle fragment shaders share: the billboard's inputs and the round shape, drawn
-// out along the trail. Disc() gives the point in the unit disc and leaves out what is outside.
+// out along the trail. Disc() gives the point in the unit disc and leaves out what is outside;
+// a taper above 0 narrows a streak's tail behind its head.
 const char* const kParticleDisc = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vLength;
 layout(location = 0) out vec4 fragColor;
-vec2 Disc(out float r) {
-  vec2 q = vec2(vCorner.x, vCorner.y - clamp(vCorner.y, -vLength, 0.0));
+vec2 Disc(float taper, out float r) {
+  float behind = vLength > 0.0 ? clamp(-vCorner.y / (vLength + 1.0), 0.0, 1.0) : 0.0;
+  vec2 q = vec2(vCorner.x / (1.0 - taper * behind), vCorner.y - clamp(vCorner.y, -vLength, 0.0));
   r = length(q);
   if (r > 1.0) discard;
   return q;
 }
 )";
 
+// A round droplet with a soft edge and a small highlight; streaks narrow behind their head.
 const char* const kParticleFragment = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
 void main() {
   float r;
-  vec2 q = Disc(r);
+  vec2 q = Disc(0.6, r);
   float edge = 1.0 - smoothstep(0.7, 1.0, r);
   vec3 n = vec3(q, sqrt(max(0.0, 1.0 - r * r)));
   vec3 l = normalize(vec3(-0.45, 0.6, 0.65));
@@ -309,7 +311,7 @@ const char* const kSparkFragment = R"(
 uniform vec4 _TintColor;
 void main() {
   float r;
-  Disc(r);
+  Disc(0.0, r);
   // Fainter towards the tail of a streak.
   float tail = vLength > 0.0 ? clamp(1.0 + vCorner.y / (vLength + 1.0), 0.25, 1.0) : 1.0;
   float halo = pow(1.0 - r, 1.5);
@@ -317,6 +319,76 @@ void main() {
   vec4 c = vColor * _TintColor;
   vec3 rgb = mix(c.rgb, vec3(1.0), core * 0.85);
   fragColor = vec4(rgb, c.a * clamp(halo * 1.6, 0.0, 1.0) * tail);
+}
+)";
+
+// Poured liquid: one instance per piece of a stream ribbon, from aFrom to aTo (xyz; w the width
+// there), facing the camera, each end running a half width past its point so neighbours overlap
+// and the ends round off. The joints waver a little with time, the same for both pieces that
+// share them, so the stream moves without tearing.
+const char* const kStreamVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aFrom;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aTo;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraRight;
+uniform float uTime;
+out vec4 vColor;
+out float vAcross;
+out float vAlong;
+out float vLength;
+out float vHalfWidth;
+out float vHeight;
+void main() {
+  vec3 d = aTo.xyz - aFrom.xyz;
+  float len = length(d);
+  vec3 axis = len > 1e-5 ? d / len : vec3(0.0, -1.0, 0.0);
+  float t = aCorner.y + 0.5;
+  vec3 joint = t < 0.5 ? aFrom.xyz : aTo.xyz;
+  float hw = 0.5 * max(t < 0.5 ? aFrom.w : aTo.w, 1e-5);
+  vec3 side = cross(axis, normalize(uCameraPos - joint));
+  float sl = length(side);
+  side = sl > 1e-4 ? side / sl : uCameraRight;
+  float along = t < 0.5 ? -hw : len + hw;
+  float waver = sin(dot(joint, vec3(4.0, 9.0, 3.0)) - uTime * 6.0) * hw * 0.18;
+  vec3 p = aFrom.xyz + axis * along + side * (aCorner.x * 2.0 * hw + waver);
+  vColor = aColor;
+  vAcross = aCorner.x * 2.0;
+  vAlong = along;
+  vLength = len;
+  vHalfWidth = hw;
+  vHeight = p.y;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+// A round tube of liquid: darker at its sides, a soft highlight running down its left, which
+// flickers as the liquid flows.
+const char* const kStreamFragment = R"(
+uniform vec4 _TintColor;
+uniform float uTime;
+in vec4 vColor;
+in float vAcross;
+in float vAlong;
+in float vLength;
+in float vHalfWidth;
+in float vHeight;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float over = vAlong < 0.0 ? vAlong : max(vAlong - vLength, 0.0);
+  vec2 q = vec2(vAcross, over / vHalfWidth);
+  float r = length(q);
+  if (r > 1.0) discard;
+  float edge = 1.0 - smoothstep(0.78, 1.0, r);
+  float nz = sqrt(max(0.0, 1.0 - vAcross * vAcross));
+  float shade = 0.74 + 0.3 * (nz * 0.85 - vAcross * 0.35);
+  float band = (vAcross + 0.4) / 0.2;
+  float flow = 0.75 + 0.25 * sin(vHeight * 26.0 + uTime * 16.0);
+  float highlight = exp(-band * band) * 0.5 * flow;
+  vec4 c = vColor * _TintColor;
+  fragColor = vec4(min(c.rgb * shade + vec3(highlight), vec3(1.0)), c.a * edge);
 }
 )";
 
@@ -469,6 +541,47 @@ void main() {
 }
 )";
 
+// Impact rings on a liquid's top: up to eight rings, slot k centred at (_xImpactk, _zImpactk)
+// with radius _Distancek, as bright as _WaveAmplitudek; each a thin bright crest with a faint
+// shadow inside it, kept within the liquid's round top (_CenterX, _CenterZ, _Radius).
+std::string ImpactRingsFragment() {
+  std::string f =
+      "uniform vec4 _Color;\nuniform float _CenterX;\nuniform float _CenterZ;\n"
+      "uniform float _Radius;\n";
+  for (int k = 1; k <= 8; ++k) {
+    const std::string n = std::to_string(k);
+    f += "uniform float _WaveAmplitude" + n + ";\nuniform float _Distance" + n +
+         ";\nuniform float _xImpact" + n + ";\nuniform float _zImpact" + n + ";\n";
+  }
+  f += R"(in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+float Ring(vec2 p, vec2 at, float radius, float amplitude) {
+  if (amplitude <= 0.0) return 0.0;
+  float w = 0.012 + radius * 0.06;
+  float x = (distance(p, at) - radius) / w;
+  return clamp(amplitude * 4.0, 0.0, 0.85) * (exp(-x * x) - 0.35 * exp(-(x + 1.6) * (x + 1.6)));
+}
+void main() {
+  vec2 p = vWorldPos.xz;
+  float r = distance(p, vec2(_CenterX, _CenterZ));
+  float inside = 1.0 - smoothstep(_Radius - 0.06, _Radius, r);
+  float a = 0.0;
+)";
+  for (int k = 1; k <= 8; ++k) {
+    const std::string n = std::to_string(k);
+    f += "  a += Ring(p, vec2(_xImpact" + n + ", _zImpact" + n + "), _Distance" + n +
+         ", _WaveAmplitude" + n + ");\n";
+  }
+  f += R"(  a *= inside;
+  // A crest lightens the liquid, the trough behind it darkens it a little.
+  fragColor = a >= 0.0 ? vec4(_Color.rgb, min(a, 0.9)) : vec4(0.0, 0.0, 0.0, min(-a, 0.3));
+}
+)";
+  return f;
+}
+
 const glm::vec4 kWhite(1.0f);
 const glm::vec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
@@ -546,6 +659,20 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   spark.name = "Spark";
   spark.fragment = std::string(kParticleDisc) + kSparkFragment;
   out.push_back(spark);
+
+  ShaderDef stream = particle;
+  stream.name = "Stream";
+  stream.vertex = kStreamVertex;
+  stream.fragment = kStreamFragment;
+  out.push_back(stream);
+
+  ShaderDef rings = MeshShader("ImpactRings", "", false);
+  rings.fragment = ImpactRingsFragment();
+  rings.blend = BlendMode::Alpha;
+  rings.transparentByDefault = true;
+  rings.depthWrite = false;
+  rings.defaults.push_back({"_Radius", glm::vec4(0.5f)});
+  out.push_back(rings);
 
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;

@@ -41,7 +41,8 @@ struct ShaderDef {
 std::string Prelude(bool es);
 
 // The shaders materials choose by name: "Standard", "Glass", "Liquid", "Unlit", "Sprite",
-// "Particle", "Outline", "Transparent", "FillLine", "Paintable".
+// "Particle", "Spark", "Stream", "ImpactRings", "Outline", "Transparent", "FillLine",
+// "Paintable".
 const std::vector<ShaderDef>& SurfaceShaders();
 const ShaderDef* FindSurfaceShader(std::string_view name);
 

@@ -35,9 +35,11 @@ void Apple(engine::AssetStore& store) {
     return glm::vec2(R * std::sin(th) * (1.0f + 0.06f * std::sin(th * 2.0f)),
                      -R * 0.92f * std::cos(th) - dimple * R);
   };
-  const UvRect front{0.0f, 0.0f, 0.72f, 1.0f}, back{0.72f, 0.0f, 0.94f, 1.0f};
-  const UvRect stem{0.94f, 0.0f, 1.0f, 0.5f}, leafFront{0.94f, 0.5f, 1.0f, 0.75f},
-      leafBack{0.94f, 0.75f, 1.0f, 1.0f};
+  // The leaf's two sides get squares of their own, wide enough for its line art; the back of
+  // the body, seen least, gives up the room.
+  const UvRect front{0.0f, 0.0f, 0.72f, 1.0f}, back{0.72f, 0.0f, 0.94f, 0.6f};
+  const UvRect stem{0.94f, 0.0f, 1.0f, 1.0f}, leafFront{0.72f, 0.6f, 0.94f, 0.8f},
+      leafBack{0.72f, 0.8f, 0.94f, 1.0f};
   MeshBuilder b;
   b.Patch(RevolveAround(profile, kFront0, kFront1, {0.0f, -0.05f, 0.0f}), front, 32, 24);
   b.Patch(RevolveAround(profile, kBack0, kBack1, {0.0f, -0.05f, 0.0f}), back, 16, 24);
@@ -67,8 +69,22 @@ void Apple(engine::AssetStore& store) {
       {0.3f, 0.35f}, {0.62f, 0.5f}, {0.7f, 0.3f}, {0.45f, 0.6f}, {0.55f, 0.22f}};
   for (glm::vec2 f : freckles) art.Disc(art.Px(front, f.x, f.y), 1.2f, kSoftInk);
   art.FillRect(stem, kSoftInk);
-  art.PatchLine(leafFront, {0.0f, 0.0f}, {1.0f, 1.0f}, 1.5f, kInk);
-  art.PatchLine(leafBack, {0.0f, 1.0f}, {1.0f, 0.0f}, 1.5f, kInk);
+  // The leaf is a kite from its base corner to its tip corner: an edge all round, the midrib
+  // between those two corners and side veins running out from it towards the other two.
+  auto leafArt = [&art](const UvRect& r, glm::vec2 base, glm::vec2 tip) {
+    const glm::vec2 corners[] = {{0.02f, 0.02f}, {0.98f, 0.02f}, {0.98f, 0.98f}, {0.02f, 0.98f}};
+    for (int i = 0; i < 4; ++i) art.PatchLine(r, corners[i], corners[(i + 1) % 4], 1.0f, kInk);
+    art.PatchLine(r, base, tip, 1.0f, kInk);
+    const glm::vec2 across(tip.y - base.y, base.x - tip.x);  // from the midrib to one side
+    for (float k : {0.35f, 0.65f}) {
+      const glm::vec2 m = base + (tip - base) * k;
+      for (float side : {-1.0f, 1.0f})
+        art.PatchLine(r, m, m + (tip - base) * 0.16f + across * (0.4f * (1.0f - k) * side), 0.8f,
+                      kSoftInk);
+    }
+  };
+  leafArt(leafFront, {0.0f, 0.0f}, {1.0f, 1.0f});
+  leafArt(leafBack, {0.0f, 1.0f}, {1.0f, 0.0f});
   AddPaintable(store, "obj_apple", mesh, AddArt(store, art), kLevelObjectPosition);
   AddMask(store, "mask_apple", mesh);
 }

@@ -102,9 +102,10 @@ engine::ParticleSystem* AddStream(GameObject* go, const SceneKit& kit) {
   ps->collision.killOnCollision = true;
   auto* r = go->AddComponent<engine::ParticleSystemRenderer>();
   r->SetSharedMaterial(kit.stream);
-  // Each drop trails a streak as long as its spacing in the stream, so the drops merge into a
-  // pour instead of a string of beads.
-  r->velocityScale = 0.07f;
+  // The drops are drawn joined into one ribbon of liquid from the mouth down.
+  r->renderMode = engine::ParticleSystemRenderMode::Stream;
+  r->streamWidthScale = 2.4f;  // about half the pipe's bore
+  r->streamSmoothing = 5;      // the cone's scatter is half a drop wide
   return ps;
 }
 
@@ -202,7 +203,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.coin = MakeMaterial("Standard", "coin", Color(1.0f, 0.72f, 0.1f));
   k.coin->SetColor("_EmissionColor", Color(0.12f, 0.08f, 0.0f));  // lit, so face and rim differ
   k.coin->SetFloat("_Glossiness", 0.85f);
-  k.stream = MakeMaterial("Particle", "stream", Color::White());
+  k.stream = MakeMaterial("Stream", "stream", Color::White());
   k.spark = MakeMaterial("Spark", "spark", Color::White());
   k.fog = MakeMaterial("Sprite", "fog", Color::White());
   k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));

@@ -3,6 +3,8 @@
 #include "content/scene/SceneParts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
 
@@ -249,11 +251,100 @@ void SetUpTurntable(LevelManager& lm) {
 
 }  // namespace
 
+namespace {
+
+// Whether the segment from a to b passes through the box lo..hi (slab test).
+bool SegmentMeetsBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi) {
+  float enter = 0.0f, leave = 1.0f;
+  const glm::vec3 d = b - a;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-9f) {
+      if (a[k] < lo[k] || a[k] > hi[k]) return false;
+      continue;
+    }
+    float t0 = (lo[k] - a[k]) / d[k], t1 = (hi[k] - a[k]) / d[k];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The handle runs from the tip (the look's origin) to the far end of its mesh's long axis; a
+// share of the way along it, with the look tilted by `degrees`, in world space.
+glm::vec3 HandleClearOfStands::HandlePoint(float degrees, float share) const {
+  const auto* filter = GetComponent<engine::MeshFilter>();
+  const engine::Transform* parent = transform()->parent();
+  if (!filter || !filter->sharedMesh() || !parent) return transform()->position();
+  const engine::Bounds b = filter->sharedMesh()->bounds();
+  const glm::vec3 e = b.extents;
+  const int axis = e.y >= e.x && e.y >= e.z ? 1 : (e.x >= e.z ? 0 : 2);
+  glm::vec3 lo = b.center, hi = b.center;
+  lo[axis] -= e[axis];
+  hi[axis] += e[axis];
+  const glm::vec3 far = glm::length(hi) > glm::length(lo) ? hi : lo;
+  const glm::quat tilt = glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
+  return parent->TransformPoint(transform()->localPosition() +
+                                tilt * (transform()->localScale() * far * share));
+}
+
+bool HandleClearOfStands::HandleHits(float degrees) const {
+  for (const auto& ref : stands) {
+    const GameObject* stand = ref.Get();
+    if (!stand || !stand->activeInHierarchy()) continue;
+    const auto* r = stand->GetComponent<engine::MeshRenderer>();
+    if (!r) continue;
+    const engine::Bounds box = r->bounds();
+    const glm::vec3 lo = box.min() - glm::vec3(handleRadius);
+    const glm::vec3 hi = box.max() + glm::vec3(handleRadius);
+    // The bristles may touch the stand where the object meets it; the handle behind them not.
+    if (SegmentMeetsBox(HandlePoint(degrees, 0.15f), HandlePoint(degrees, 1.0f), lo, hi))
+      return true;
+  }
+  return false;
+}
+
+void HandleClearOfStands::LateUpdate() {
+  float target = 0.0f;
+  if (HandleHits(0.0f)) {
+    // The smallest tilt that clears, toward the camera first: the handle then comes out of the
+    // screen rather than going behind the object.
+    const engine::Camera* cam = engine::Camera::main();
+    const glm::vec3 eye = cam ? cam->transform()->position() : glm::vec3(0.0f, 0.0f, -10.0f);
+    target = HandleHits(tilt_) ? maxTilt : tilt_;
+    for (float step = 10.0f; step <= maxTilt; step += 10.0f) {
+      float a = step, b = -step;
+      if (glm::distance(HandlePoint(b, 1.0f), eye) < glm::distance(HandlePoint(a, 1.0f), eye))
+        std::swap(a, b);
+      if (!HandleHits(a)) {
+        target = a;
+        break;
+      }
+      if (!HandleHits(b)) {
+        target = b;
+        break;
+      }
+    }
+  }
+  const float stepNow = degreesPerSecond * engine::Time::deltaTime();
+  tilt_ += std::clamp(target - tilt_, -stepNow, stepNow);
+  transform()->SetLocalRotation(glm::angleAxis(glm::radians(tilt_), glm::vec3(1.0f, 0.0f, 0.0f)));
+}
+
 void AddPaintingStage(LevelManager& lm, const std::shared_ptr<engine::Material>& handle) {
   if (lm.vessel) lm.vessel->AddComponent<ClearViewForPainting>()->lm = &lm;
   SetUpBrush(lm, handle);
   SetUpTutor(lm, handle);
   SetUpTurntable(lm);
+  // The painting brush keeps its handle out of the turntable's stands.
+  if (engine::Transform* look = lm.brush ? lm.brush->transform()->Find("BrushLook") : nullptr) {
+    auto* clear = look->gameObject()->AddComponent<HandleClearOfStands>();
+    for (engine::Transform* stand : lm.bonusObjectsController->bonusStands)
+      clear->stands.emplace_back(stand->gameObject());
+  }
   if (TintoryGame::MousePainter* painter =
           engine::FindObjectOfType<TintoryGame::MousePainter>(true)) {
     painter->brush.scale = 0.12f;

@@ -3,7 +3,12 @@
 // turntable with its five stands.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Ref.h"
 
 namespace engine {
 class Material;
@@ -14,6 +19,29 @@ class LevelManager;
 }
 
 namespace TintoryContent {
+
+// On a brush's look (whose own mesh is the handle): tilts the look about its x axis, as little
+// as it takes and toward the camera first, so the handle never runs through one of `stands`
+// (the bonus turntable's); it eases back once clear. The brush's own pose is left as painting
+// sets it.
+class HandleClearOfStands : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> stands;
+  float handleRadius = 0.04f;       // kept clear of a stand's box
+  float degreesPerSecond = 360.0f;  // how fast the tilt follows
+  float maxTilt = 90.0f;
+
+  float tilt() const { return tilt_; }
+  // Whether the handle, tilted by `degrees`, would run through a stand.
+  bool HandleHits(float degrees) const;
+  glm::vec3 HandlePoint(float degrees, float share) const;
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  float tilt_ = 0.0f;
+};
 
 // `handle` is the brushes' handle material.
 void AddPaintingStage(TintoryGame::Managers::LevelManager& lm,

@@ -130,21 +130,36 @@ class PayoffBeats : public engine::Component {
 
     GameObject* splash = GameObject::Create("MatchSplash");
     splash->transform()->SetPosition(top);
+    // Many small drops that stretch along their flight, so the crown reads as thrown liquid,
+    // and a finer spray flung higher around it.
     BurstLook crown;
-    crown.count = 48;
-    crown.speed = 1.7f;
-    crown.lifetime = 0.75f;
-    crown.size = 0.08f;
-    crown.gravity = 0.55f;
+    crown.count = 80;
+    crown.speed = 1.9f;
+    crown.lifetime = 0.7f;
+    crown.size = 0.05f;
+    crown.gravity = 0.6f;
     crown.radius = std::max(0.1f, radius * 0.6f);
-    crown.stretch = 0.035f;
-    crown.fade = 0.25f;
+    crown.stretch = 0.06f;
+    crown.fade = 0.35f;
     crown.color = l->CurColor();
     crown.color.a = 1.0f;
     engine::ParticleSystem* ps = AddBurst(*splash, crown, drops);
     ps->shape.shapeType = engine::ParticleSystemShapeType::Cone;
-    ps->shape.angle = 30.0f;
+    ps->shape.angle = 28.0f;
     splash->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});  // the cone opens upwards
+    GameObject* spray = GameObject::Create("MatchSpray");
+    spray->transform()->SetPosition(top);
+    BurstLook fine = crown;
+    fine.count = 40;
+    fine.speed = 2.5f;
+    fine.size = 0.028f;
+    fine.stretch = 0.03f;
+    fine.radius = std::max(0.08f, radius * 0.4f);
+    engine::ParticleSystem* sprayPs = AddBurst(*spray, fine, drops);
+    sprayPs->shape.shapeType = engine::ParticleSystemShapeType::Cone;
+    sprayPs->shape.angle = 40.0f;
+    spray->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});
+    spray->AddComponent<AutoDestroy>()->lifetime = 1.2f;
     splash->AddComponent<AutoDestroy>()->lifetime = 1.2f;
 
     if (ring) {

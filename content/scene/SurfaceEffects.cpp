@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
 #include "game/core/LevelManager.h"
+#include "game/mixing/CollisionScript.h"
 #include "game/mixing/Flow.h"
 #include "game/mixing/Liquid.h"
 #include "game/mixing/Overflow.h"
@@ -22,7 +24,10 @@
 #include "platform/animation/Animation.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystemRenderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace TintoryContent {
@@ -117,6 +122,25 @@ void AddStreamRipples(TintoryGame::Flow* flow, const engine::Template* ripple) {
   if (flow) flow->gameObject()->AddComponent<StreamRipples>()->ripplePrefab = ripple;
 }
 
+// Rings where the streams land: the liquid's surface gets a thin disc drawn by the ring shader
+// and the CollisionScript that drives it; every stream lets fall the drops that start them.
+void AddImpactRings(LevelManager& lm) {
+  GameObject* surface = GameObject::Find("LiquidSurface");
+  if (!surface || !lm.liquid) return;
+  static const auto disc = Meshes::Cylinder("impact_rings", 0.9f, 0.012f, 48);
+  auto material = std::make_shared<engine::Material>("ImpactRings", "impact_rings");
+  material->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+  surface->AddComponent<engine::MeshFilter>()->SetSharedMesh(disc);
+  surface->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+  auto* rings = surface->AddComponent<TintoryGame::CollisionScript>();
+  rings->magnitudeDivider = 0.03f;  // a drop from the pipes lands at about 7 units a second
+  rings->speedWaveSpread = 0.005f;  // out to the rim of a full glass as the ring fades
+  auto* look = surface->AddComponent<ImpactRingsLook>();
+  look->liquid = lm.liquid->gameObject();
+  for (TintoryGame::Flow* flow : {lm.leftFlow, lm.rightFlow, lm.centerFlow, lm.startFlow})
+    if (flow) flow->gameObject()->AddComponent<RingDrops>();
+}
+
 }  // namespace
 
 void StreamRipples::OnParticleCollision(GameObject* other) {
@@ -147,6 +171,49 @@ void StreamRipples::OnParticleCollision(GameObject* other) {
   }
 }
 
+namespace {
+
+// A stand-in drop: gone at its first contact, or after a while if it meets nothing.
+class RingDrop : public engine::Component {
+ protected:
+  void Start() override { engine::Destroy(gameObject(), 3.0f); }
+  void OnCollisionEnter(const engine::Collision&) override { engine::Destroy(gameObject()); }
+};
+
+}  // namespace
+
+void RingDrops::Update() {
+  auto* ps = GetComponent<engine::ParticleSystem>();
+  if (!ps || !ps->isPlaying()) return;
+  const double now = engine::Time::time();
+  if (now < nextDrop_) return;
+  nextDrop_ = now + interval;
+  GameObject* drop = GameObject::Create("RingDrop");
+  drop->transform()->SetPosition(transform()->position());
+  auto* body = drop->AddComponent<engine::Rigidbody>();
+  body->velocity = transform()->forward() * ps->main.startSpeed;
+  body->radius = radius;
+  drop->AddComponent<RingDrop>();
+}
+
+void ImpactRingsLook::LateUpdate() {
+  auto* r = GetComponent<engine::MeshRenderer>();
+  engine::Material* m = r ? r->material() : nullptr;
+  if (!m) return;
+  bool running = false;
+  for (int k = 1; k <= TintoryGame::CollisionScript::kSlots; ++k) {
+    const std::string name = "_WaveAmplitude" + std::to_string(k);
+    running = running || (m->HasFloat(name) && m->GetFloat(name) > 0.0f);
+  }
+  r->SetEnabled(running);
+  if (GameObject* l = liquid.Get()) {
+    const glm::vec3 c = l->transform()->position();
+    m->SetFloat("_CenterX", c.x);
+    m->SetFloat("_CenterZ", c.z);
+    m->SetFloat("_Radius", liquidRadius * l->transform()->lossyScale().x);
+  }
+}
+
 void PourSlosh::Update() {
   LevelManager* lm = LevelManager::Instance();
   if (!lm) return;
@@ -163,14 +230,17 @@ void PourSlosh::Update() {
     // A stream starting pushes the liquid away from its side; stopping lets it swing back.
     const float side =
         flow->transform()->position().x < transform()->position().x - offset_ ? 1.0f : -1.0f;
-    if (nudge_) StopCoroutine(nudge_);
-    nudge_ = StartCoroutine(Nudge(pouring ? side : -side));
+    Push(pouring ? side : -side);
   }
 }
 
-engine::Routine PourSlosh::Nudge(float direction) {
+void PourSlosh::Push(float direction, float scale) {
+  if (nudge_) StopCoroutine(nudge_);
+  nudge_ = StartCoroutine(Nudge(push * scale * direction));
+}
+
+engine::Routine PourSlosh::Nudge(float to) {
   const float from = offset_;
-  const float to = push * direction;
   auto move = [this](float value) {
     glm::vec3 p = transform()->position();
     p.x += value - offset_;
@@ -189,13 +259,47 @@ engine::Routine PourSlosh::Nudge(float direction) {
   move(0.0f);
 }
 
+void VesselEntrance::Start() {
+  if (engine::Time::timeScale() > 0.0f && (vessel.Get() || stand.Get())) StartCoroutine(Enter());
+}
+
+engine::Routine VesselEntrance::Enter() {
+  engine::Ref<GameObject> parts[] = {vessel, stand};
+  glm::vec3 rest[2];
+  for (int i = 0; i < 2; ++i)
+    rest[i] = parts[i].Get() ? parts[i]->transform()->localScale() : glm::vec3(1.0f);
+  auto scaleBy = [&](float k) {
+    for (int i = 0; i < 2; ++i)
+      if (GameObject* go = parts[i].Get()) go->transform()->SetLocalScale(rest[i] * k);
+  };
+  bool pushed = false;
+  for (float t = 0.0f; t < seconds; t += engine::Time::deltaTime()) {
+    // Ease out with a small overshoot past full size, then settle back.
+    const float u = t / seconds - 1.0f;
+    const float ease = 1.0f + (overshoot + 1.0f) * u * u * u + overshoot * u * u;
+    scaleBy(fromScale + (1.0f - fromScale) * ease);
+    if (!pushed && t > seconds * 0.6f) {
+      if (PourSlosh* s = slosh.Get()) s->Push(1.0f, 1.6f);
+      pushed = true;
+    }
+    co_await engine::NextFrame{};
+  }
+  scaleBy(1.0f);
+}
+
 void AddSurfaceEffects(LevelManager& lm) {
   engine::AssetStore& assets = engine::World::Current().assets();
   const engine::Template* ripple = RippleTemplate(assets);
 
   if (TintoryGame::Liquid* liquid = lm.liquid) {
     liquid->gameObject()->AddComponent<TintoryGame::Wobble>();
-    liquid->gameObject()->AddComponent<PourSlosh>();
+    auto* slosh = liquid->gameObject()->AddComponent<PourSlosh>();
+    if (GameObject* root = lm.sceneParentObject) {
+      auto* entrance = root->AddComponent<VesselEntrance>();
+      entrance->vessel = lm.vessel;
+      entrance->stand = lm.vesselStand;
+      entrance->slosh = slosh;
+    }
     // The overfill circle pops up, then spills in the liquid's colour.
     if (const engine::Template* circle = liquid->overfillCirclePrefab) {
       const engine::Template* particles = OverflowParticlesTemplate(assets);
@@ -211,10 +315,13 @@ void AddSurfaceEffects(LevelManager& lm) {
 
   for (TintoryGame::Flow* flow : {lm.leftFlow, lm.rightFlow, lm.centerFlow, lm.startFlow})
     AddStreamRipples(flow, ripple);
+  AddImpactRings(lm);
   // Bonus levels pour from spawned pipes; their streams ring the surface too.
   if (const engine::Template* pipe = lm.bonusPipePrefab)
     lm.bonusPipePrefab = Extended(assets, pipe->name + "Ripples", pipe, [ripple](GameObject& root) {
-      AddStreamRipples(root.GetComponentInChildren<TintoryGame::Flow>(true), ripple);
+      TintoryGame::Flow* flow = root.GetComponentInChildren<TintoryGame::Flow>(true);
+      AddStreamRipples(flow, ripple);
+      if (flow) flow->gameObject()->AddComponent<RingDrops>();
     });
 
   // The painting stage switches the stand's spin on in levels whose object turns.

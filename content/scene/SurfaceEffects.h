@@ -6,6 +6,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Object.h"
+#include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/particles/ParticleCollisionEvent.h"
 
@@ -32,6 +33,32 @@ class StreamRipples : public engine::Component {
   double nextRipple_ = 0.0;
 };
 
+// Beside a stream's emitter: while it pours, lets fall a small rigid body (unseen: the stream
+// draws the liquid) from the mouth every `interval` seconds, so the liquid's surface hears where
+// the stream lands and rings there. A drop is gone at its first contact.
+class RingDrops : public engine::Component {
+ public:
+  float interval = 0.45f;  // game seconds between two drops of this stream
+  float radius = 0.02f;
+
+ protected:
+  void Update() override;
+
+ private:
+  double nextDrop_ = 0.0;
+};
+
+// On the liquid's surface, beside its CollisionScript: keeps the rings inside the liquid's round
+// top as the liquid grows, and draws them only while one is running.
+class ImpactRingsLook : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> liquid;
+  float liquidRadius = 0.5f;  // of the liquid mesh at scale 1
+
+ protected:
+  void LateUpdate() override;
+};
+
 // On the liquid: when a stream starts or stops pouring, nudges the liquid a few hundredths of a
 // unit sideways and back, so its Wobble sees the motion and the surface sloshes.
 class PourSlosh : public engine::Component {
@@ -40,11 +67,14 @@ class PourSlosh : public engine::Component {
   float outSeconds = 0.06f;   // out quickly ...
   float backSeconds = 0.25f;  // ... and back gently
 
+  // A push toward +x (direction 1) or -x (-1), `scale` times the pour's, and back.
+  void Push(float direction, float scale = 1.0f);
+
  protected:
   void Update() override;
 
  private:
-  engine::Routine Nudge(float direction);
+  engine::Routine Nudge(float to);
   struct Watched {
     const void* flow = nullptr;
     bool pouring = false;
@@ -52,6 +82,25 @@ class PourSlosh : public engine::Component {
   std::vector<Watched> watched_;
   float offset_ = 0.0f;  // the nudge now applied along x
   engine::RoutineHandle nudge_;
+};
+
+// On the scene root: at level start the vessel and its stand grow into place with a small
+// overshoot, and as they settle the liquid gets a push, so it sloshes. Only the scale changes,
+// about the vessel's base, so the level's first drops still meet the liquid. A level that
+// starts with the clock stopped shows the vessel in place at once.
+class VesselEntrance : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> vessel, stand;
+  engine::Ref<PourSlosh> slosh;
+  float fromScale = 0.8f;
+  float seconds = 0.45f;
+  float overshoot = 1.7f;  // the back-ease's strength: a tenth of the growth past full size
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::Routine Enter();
 };
 
 // Adds the effects to an assembled scene, using the level controller's liquid, streams,

@@ -78,6 +78,13 @@ void CollisionScript::OnCollisionEnter(const Collision& collision) {
   m->SetFloat(n.waveAmplitude, glm::length(*collision.rigidbodyVelocity) * magnitudeDivider);
 }
 
+void CollisionScript::OnCollisionEnter(const engine::Collision& collision) {
+  Collision c;
+  c.gameObject = collision.gameObject;
+  if (collision.rigidbody) c.rigidbodyVelocity = collision.rigidbody->velocity;
+  OnCollisionEnter(c);
+}
+
 void CollisionScript::Update() {
   engine::Material* m = SurfaceMaterial();
   if (!m) return;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/Object.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 class Material;
@@ -42,6 +43,8 @@ class CollisionScript : public engine::Component {
   void OnCollisionEnter(const Collision& collision);
 
  protected:
+  // The engine's notice of a contact, read as the above.
+  void OnCollisionEnter(const engine::Collision& collision) override;
   void Start() override;
   void Update() override;
 

@@ -3,6 +3,8 @@
 #include "platform/particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 
 namespace engine {
 
@@ -57,6 +59,84 @@ Color ParticleSystemRenderer::DrawnColor(size_t index) const {
 float ParticleSystemRenderer::DrawnSize(size_t index) const {
   const float f = FadeShare(remainingLifetimes()[index], fadeOutSeconds);
   return sizes()[index] * (0.4f + 0.6f * f);
+}
+
+size_t ParticleSystemRenderer::BuildStream(std::vector<StreamSegment>& out) const {
+  out.clear();
+  const ParticleSystem* ps = particleSystem();
+  const int count = ps ? ps->particleCount() : 0;
+  if (count <= 0) return 0;
+  const auto pos = positions();
+  const auto vel = velocities();
+  const auto life = remainingLifetimes();
+  order_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) order_[static_cast<size_t>(i)] = i;
+  // Youngest first: the same lifetime for every drop, so the most life left is the newest.
+  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return life[static_cast<size_t>(a)] > life[static_cast<size_t>(b)];
+  });
+
+  const float rate = ps->emission.rateOverTime;
+  const float maxAgeGap = rate > 0.0f ? 4.0f / rate : 1e30f;
+  const float startSpeed = std::max(ps->main.startSpeed, 0.0f);
+  const auto widthOf = [&](size_t i) {
+    float share = 1.0f;
+    const float speed = glm::length(vel[i]);
+    if (startSpeed > 0.0f && speed > startSpeed)
+      share = std::max(std::sqrt(startSpeed / speed), std::clamp(streamMinWidthShare, 0.0f, 1.0f));
+    return DrawnSize(i) * share * streamWidthScale;
+  };
+
+  // While pouring, the ribbon leaves from the mouth itself rather than from the newest drop.
+  path_.clear();
+  widths_.clear();
+  pathColors_.clear();
+  const size_t youngest = static_cast<size_t>(order_.front());
+  if (ps->isPlaying() &&
+      ps->main.startLifetime - life[youngest] < 2.0f * std::min(maxAgeGap, 1.0f)) {
+    path_.push_back(transform()->position());
+    widths_.push_back(DrawnSize(youngest) * streamWidthScale);
+    pathColors_.push_back(DrawnColor(youngest));
+  }
+
+  const int smooth = std::clamp(streamSmoothing, 0, 8);
+  const auto flush = [&] {
+    const size_t n = path_.size();
+    if (n >= 2) {
+      // Ends stay put; the drops between are averaged with their neighbours, so the cone's
+      // scatter reads as a gentle waver rather than a zig-zag.
+      raw_.assign(path_.begin(), path_.end());
+      for (size_t i = 1; i + 1 < n; ++i) {
+        const size_t k = std::min({static_cast<size_t>(smooth), i, n - 1 - i});
+        glm::vec3 sum(0.0f);
+        for (size_t j = i - k; j <= i + k; ++j) sum += raw_[j];
+        path_[i] = sum / static_cast<float>(2 * k + 1);
+      }
+      const std::vector<glm::vec3>& p = path_;
+      for (size_t i = 0; i + 1 < n; ++i)
+        out.push_back({p[i], widths_[i], p[i + 1], widths_[i + 1], pathColors_[i]});
+    }
+    path_.clear();
+    widths_.clear();
+    pathColors_.clear();
+  };
+
+  float lastAge = -1.0f;
+  for (int index : order_) {
+    const auto i = static_cast<size_t>(index);
+    const float age = ps->main.startLifetime - life[i];
+    if (!path_.empty()) {
+      const bool far = glm::length(pos[i] - path_.back()) > streamMaxGap;
+      const bool late = lastAge >= 0.0f && age - lastAge > maxAgeGap;
+      if (far || late) flush();
+    }
+    path_.push_back(pos[i]);
+    widths_.push_back(widthOf(i));
+    pathColors_.push_back(DrawnColor(i));
+    lastAge = age;
+  }
+  flush();
+  return out.size();
 }
 
 Bounds ParticleSystemRenderer::bounds() const {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "GameHarness.h"
+#include "content/scene/PaintingStage.h"
 #include "game/hud/UIManager.h"
 #include "game/painting/BonusObjectsController.h"
 #include "game/painting/Brush.h"
@@ -224,6 +225,44 @@ TEST(PaintingStageTest, ABonusLevelPaintsFiveObjectsInTurnAndPaysEach) {
   }
   EXPECT_TRUE(lm->PaintingComplete());
   EXPECT_EQ(changes, 4);
+}
+
+TEST(PaintingStageTest, TheBrushTiltsItsHandleOutOfABonusStandAndBackOnceClear) {
+  Game game(Profile(3, harness::FirstBonusLevel(3)));
+  game.Load();
+  SkipToPainting(game);
+  LevelManager* lm = game.lm();
+  engine::Transform* brush = lm->brush->transform();
+  engine::Transform* look = brush->Find("BrushLook");
+  ASSERT_NE(look, nullptr);
+  auto* clear = look->gameObject()->GetComponent<TintoryContent::HandleClearOfStands>();
+  ASSERT_NE(clear, nullptr);
+  const auto* carousel = lm->bonusObjectsController;
+  engine::Transform* stand =
+      carousel->bonusStands[static_cast<size_t>(carousel->curBonusObjectIndex)];
+  auto standBox = [&] {
+    return stand->gameObject()->GetComponent<engine::MeshRenderer>()->bounds();
+  };
+  // Painting the lower part of the object, a little above its stand (which turns with the
+  // turntable, so the tip follows it).
+  auto toFoot = [&] {
+    const engine::Bounds box = standBox();
+    brush->SetPosition({box.center.x, box.max().y + 0.1f, box.center.z - box.extents.z * 0.5f});
+  };
+  toFoot();
+  ASSERT_TRUE(clear->HandleHits(0.0f));  // as painting poses it, the handle runs into the stand
+  for (int i = 0; i < 30; ++i) {
+    toFoot();
+    game.Step();
+  }
+  toFoot();
+  ASSERT_TRUE(clear->HandleHits(0.0f));
+  EXPECT_NE(clear->tilt(), 0.0f);
+  EXPECT_FALSE(clear->HandleHits(clear->tilt()));
+
+  brush->SetPosition(standBox().center + glm::vec3(0.0f, 1.5f, 0.0f));  // up on the object
+  game.Seconds(0.5);
+  EXPECT_EQ(clear->tilt(), 0.0f);
 }
 
 TEST(PaintingStageTest, TheCountdownEndingStopsPainting) {

@@ -7,12 +7,15 @@
 
 #include "GameHarness.h"
 #include "content/scene/SurfaceEffects.h"
+#include "game/mixing/CollisionScript.h"
 #include "game/mixing/Ripple.h"
 #include "game/mixing/RotatingObject.h"
 #include "game/mixing/Wobble.h"
 #include "platform/Time.h"
 #include "platform/animation/Animation.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleSystemRenderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -66,6 +69,93 @@ TEST(SurfaceEffectsSceneTest, RipplesComeAndGoWhileAStreamPoursSoTheirNumberStay
   lm->leftFlow->StopEmitting();
   game.Seconds(4.0);  // the last drops land, their ripples play out
   EXPECT_TRUE(engine::FindObjectsOfType<Ripple>().empty());
+}
+
+TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUntilThePourEnds) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  auto* ribbon = lm->leftFlow->GetComponent<engine::ParticleSystemRenderer>();
+  ASSERT_NE(ribbon, nullptr);
+  ASSERT_EQ(ribbon->renderMode, engine::ParticleSystemRenderMode::Stream);
+  const engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
+  ASSERT_NE(surface, nullptr);
+  std::vector<engine::StreamSegment> pieces;
+  EXPECT_EQ(ribbon->BuildStream(pieces), 0u);
+
+  lm->leftFlow->Emit();
+  game.Seconds(1.5);
+  ASSERT_GT(ribbon->BuildStream(pieces), 0u);
+  const glm::vec3 mouth = lm->leftFlow->transform()->position();
+  EXPECT_EQ(pieces.front().from, mouth);
+  for (size_t i = 1; i < pieces.size(); ++i) ASSERT_EQ(pieces[i].from, pieces[i - 1].to) << i;
+  // The drops break on the surface, so the ribbon ends within a drop's fall of it.
+  EXPECT_NEAR(pieces.back().to.y, surface->transform()->position().y, 0.15f);
+
+  lm->leftFlow->StopEmitting();
+  game.Seconds(0.2);
+  ASSERT_GT(ribbon->BuildStream(pieces), 0u);
+  EXPECT_LT(pieces.front().from.y, mouth.y - 0.05f);  // the tail falls away from the mouth
+  game.Seconds(2.0);
+  EXPECT_EQ(ribbon->BuildStream(pieces), 0u);
+}
+
+TEST(SurfaceEffectsSceneTest, TheVesselGrowsIntoPlaceAtLevelStartUnlessTheClockStandsStill) {
+  {
+    Game game(Profile(3, 1));
+    OnlyThePlayersPipes(game.Level(3, 1));
+    game.Load();
+    engine::Transform* vessel = game.lm()->vessel->transform();
+    const glm::vec3 rest(1.0f);  // as the scene builds it
+    EXPECT_LT(vessel->localScale().x, 0.9f);
+    float largest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+      game.Step();
+      largest = std::max(largest, vessel->localScale().x);
+    }
+    EXPECT_GT(largest, rest.x * 1.005f);    // a small overshoot ...
+    EXPECT_EQ(vessel->localScale(), rest);  // ... then it settles exactly
+  }
+  {
+    const int index = harness::FirstAutoFlowLevel(2);
+    Game game(Profile(2, index));
+    game.Load();
+    ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+    const glm::vec3 rest = game.lm()->vessel->transform()->localScale();
+    game.Step(3);
+    EXPECT_EQ(game.lm()->vessel->transform()->localScale(), rest);
+  }
+}
+
+TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfterThePour) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
+  ASSERT_NE(surface, nullptr);
+  auto* rings = surface->GetComponent<TintoryGame::CollisionScript>();
+  auto* look = surface->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(rings, nullptr);
+  ASSERT_NE(look, nullptr);
+  game.Step();
+  EXPECT_FALSE(look->enabled());  // nothing drawn while no ring runs
+
+  lm->leftFlow->Emit();
+  game.Seconds(1.5);
+  ASSERT_GT(rings->waveNumber, 0);
+  const size_t last = static_cast<size_t>(rings->waveNumber - 1);
+  const glm::vec3 mouth = lm->leftFlow->transform()->position();
+  EXPECT_NEAR(rings->impactPos[last].x, mouth.x, 0.05f);  // under the pipe that poured
+  EXPECT_NEAR(rings->impactPos[last].y, mouth.z, 0.05f);
+  EXPECT_GT(look->material()->GetFloat("_WaveAmplitude" + std::to_string(last + 1)), 0.0f);
+  EXPECT_TRUE(look->enabled());
+
+  lm->leftFlow->StopEmitting();
+  game.Seconds(5.0);
+  EXPECT_FALSE(look->enabled());
+  EXPECT_TRUE(engine::FindObjectsOfType<engine::Rigidbody>().empty());  // no drop left over
 }
 
 TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterTheCirclePops) {

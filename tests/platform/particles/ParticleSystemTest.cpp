@@ -336,4 +336,56 @@ TEST_F(ParticleSystemTest, RendererReadsTheLiveParticlesAndOwnsItsMaterialCopy) 
   EXPECT_NE(renderer->sharedMaterial(), shared);
 }
 
+// A falling stream drawn as a ribbon: from the mouth, youngest drop first, down to the oldest;
+// narrower as the drops speed up; broken where the pour paused; gone once every drop has left.
+TEST_F(ParticleSystemTest, AStreamRibbonRunsFromTheMouthDownAndBreaksWhereThePourPaused) {
+  GameObject* go = GameObject::Create("Stream");
+  go->transform()->SetPosition({0.0f, 2.0f, 0.0f});
+  go->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});  // forward is down
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->main.startLifetime = 10.0f;
+  ps->main.startSpeed = 1.0f;
+  ps->main.startSize = 0.1f;
+  ps->main.gravityModifier = 0.6f;
+  ps->emission.rateOverTime = 32.0f;
+  ps->shape.shapeType = ParticleSystemShapeType::Cone;
+  ps->shape.angle = 0.0f;
+  ps->shape.radius = 0.0f;
+  auto* r = go->AddComponent<ParticleSystemRenderer>();
+  r->renderMode = ParticleSystemRenderMode::Stream;
+  std::vector<StreamSegment> ribbon;
+
+  run.Step(32);  // half a second of pouring
+  ASSERT_GT(r->BuildStream(ribbon), 10u);
+  EXPECT_EQ(ribbon.front().from, glm::vec3(0.0f, 2.0f, 0.0f));  // leaves from the mouth
+  float lowest = 2.0f;
+  for (const glm::vec3& p : ps->positions()) lowest = std::min(lowest, p.y);
+  EXPECT_FLOAT_EQ(ribbon.back().to.y, lowest);  // reaches the oldest drop
+  for (size_t i = 1; i < ribbon.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ribbon[i].from, ribbon[i - 1].to);                // one piece: no gaps
+    EXPECT_LE(ribbon[i].toWidth, ribbon[i].fromWidth + 1e-6f);  // never wider further down
+  }
+  EXPECT_LT(ribbon.back().toWidth, ribbon.front().fromWidth * 0.9f);
+  EXPECT_GE(ribbon.back().toWidth, ribbon.front().fromWidth * r->streamMinWidthShare - 1e-6f);
+
+  ps->Stop();
+  run.Step(16);  // a pause, then the pour again: two pieces, the older one fallen away
+  ps->Play();
+  run.Step(16);
+  r->BuildStream(ribbon);
+  int breaks = 0;
+  for (size_t i = 1; i < ribbon.size(); ++i) breaks += ribbon[i].from != ribbon[i - 1].to;
+  EXPECT_EQ(breaks, 1);
+  EXPECT_EQ(ribbon.front().from, glm::vec3(0.0f, 2.0f, 0.0f));
+
+  ps->Stop();
+  run.Step(8);  // the tail leaves the mouth as soon as the pour stops
+  r->BuildStream(ribbon);
+  ASSERT_FALSE(ribbon.empty());
+  EXPECT_LT(ribbon.front().from.y, 2.0f - 0.01f);
+  ps->Clear();
+  EXPECT_EQ(r->BuildStream(ribbon), 0u);
+}
+
 }  // namespace
