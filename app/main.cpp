@@ -462,7 +462,10 @@ int Run(int argc, char** argv) {
         [&world, &contentDir] { return TintoryContent::GameContent::Load(world, contentDir); });
     // Its first user waits for it, if need be, where the font is asked for.
     std::future<void> fontLoading;
-    if (!headless) fontLoading = std::async(kLoadPolicy, [] { engine::ui::Font::Default(); });
+    if (!headless) {
+      engine::ui::Font::DrawAtlasOnLoad(true);
+      fontLoading = std::async(kLoadPolicy, [] { engine::ui::Font::Default(); });
+    }
     // The device, once the first frame is on the screen: pulled by SDL's audio thread, or fed
     // what a recording renders. A machine without one (CI) plays on silently.
     if (mixer && !headless && !mute) {

@@ -99,15 +99,17 @@ struct SampleBuffers {
 };
 thread_local SampleBuffers spareBuffers;
 
-Snapshot::Snapshot(int width, int height, int supersample)
+Snapshot::Snapshot(int width, int height, int supersample, int bands)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       ss_(std::clamp(supersample, 1, kMaxSupersample)),
       sw_(width_ * ss_),
       sh_(height_ * ss_) {
+  const int count = std::clamp(bands, 1, height_);
+  bandRows_ = (height_ + count - 1) / count;
   colour_ = std::move(spareBuffers.colour);
   depth_ = std::move(spareBuffers.depth);
-  const size_t samples = static_cast<size_t>(sw_) * static_cast<size_t>(sh_);
+  const size_t samples = static_cast<size_t>(sw_) * static_cast<size_t>(bandRows_ * ss_);
   colour_.assign(samples, Color::Clear());
   depth_.assign(samples, -kFar);
   SetCamera(camera_);
@@ -173,8 +175,9 @@ void Snapshot::Draw(const engine::Mesh& mesh, const glm::mat4& model,
     verts[i].normal = glm::dot(n, n) > 1e-12f ? glm::normalize(n) : glm::vec3(0.0f);
     verts[i].uv = i < uv.size() ? uv[i] : glm::vec2(0.0f);
   }
+  const bool banded = bandRows_ < height_;
   size_t materialIndex = 0;
-  if (material.transparent) {
+  if (material.transparent || banded) {
     materials_.push_back(material);
     materialIndex = materials_.size() - 1;
   }
@@ -183,6 +186,8 @@ void Snapshot::Draw(const engine::Mesh& mesh, const glm::mat4& model,
     const Vertex &a = verts[t.x], &b = verts[t.y], &c = verts[t.z];
     if (material.transparent) {
       pending_.push_back({{a, b, c}, materialIndex, (a.depth + b.depth + c.depth) / 3.0f});
+    } else if (banded) {
+      opaque_.push_back({{a, b, c}, materialIndex, 0.0f});
     } else {
       Raster(a, b, c, material, false);
     }
@@ -209,8 +214,10 @@ void Snapshot::Raster(const Vertex& a0, const Vertex& b0, const Vertex& c0,
   const float ss = static_cast<float>(ss_);
   const int x0 = std::max(0, static_cast<int>(std::floor(minX / ss)));
   const int x1 = std::min(width_ - 1, static_cast<int>(std::floor(maxX / ss)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY / ss)));
-  const int y1 = std::min(height_ - 1, static_cast<int>(std::floor(maxY / ss)));
+  const int y0 = std::max(bandRow0_, static_cast<int>(std::floor(minY / ss)));
+  const int y1 =
+      std::min({height_ - 1, bandRow0_ + bandRows_ - 1, static_cast<int>(std::floor(maxY / ss))});
+  const int bandSample0 = bandRow0_ * ss_;
   if (x0 > x1 || y0 > y1) return;
   const bool persp = !camera_.orthographic;
 
@@ -268,7 +275,7 @@ void Snapshot::Raster(const Vertex& a0, const Vertex& b0, const Vertex& c0,
             if ((w0 == 0.0f && !z0) || (w1 == 0.0f && !z1) || (w2 == 0.0f && !z2)) continue;
           }
           const float k = near.At(fx, fy);
-          const size_t index = static_cast<size_t>(y) * static_cast<size_t>(sw_) + x;
+          const size_t index = static_cast<size_t>(y - bandSample0) * static_cast<size_t>(sw_) + x;
           if (!(k > depth_[index])) continue;
           if (count == 0) {
             fx0 = fx;
@@ -353,24 +360,35 @@ Color Snapshot::Shade(const Vertex& a, const Vertex& b, const Vertex& c, float w
 std::vector<Color> Snapshot::Finish() {
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Pending& x, const Pending& y) { return x.depth > y.depth; });
-  for (const Pending& p : pending_) Raster(p.v[0], p.v[1], p.v[2], materials_[p.material], true);
-  pending_.clear();
-  materials_.clear();
   std::vector<Color> out(static_cast<size_t>(width_) * static_cast<size_t>(height_));
   const float n = static_cast<float>(ss_ * ss_);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      Color sum = Color::Clear();
-      for (int sy = 0; sy < ss_; ++sy)
-        for (int sx = 0; sx < ss_; ++sx)
-          sum = sum + colour_[static_cast<size_t>(y * ss_ + sy) * static_cast<size_t>(sw_) +
-                              static_cast<size_t>(x * ss_ + sx)];
-      sum = sum / n;
-      out[static_cast<size_t>(y) * static_cast<size_t>(width_) + x] =
-          sum.a > 1e-6f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a)
-                        : Color::Clear();
+  for (bandRow0_ = 0; bandRow0_ < height_; bandRow0_ += bandRows_) {
+    if (bandRow0_ > 0) {  // the next band starts clear
+      std::fill(colour_.begin(), colour_.end(), Color::Clear());
+      std::fill(depth_.begin(), depth_.end(), -kFar);
+    }
+    for (const Pending& p : opaque_) Raster(p.v[0], p.v[1], p.v[2], materials_[p.material], false);
+    for (const Pending& p : pending_) Raster(p.v[0], p.v[1], p.v[2], materials_[p.material], true);
+    const int rows = std::min(bandRows_, height_ - bandRow0_);
+    for (int by = 0; by < rows; ++by) {
+      const int y = bandRow0_ + by;
+      for (int x = 0; x < width_; ++x) {
+        Color sum = Color::Clear();
+        for (int sy = 0; sy < ss_; ++sy)
+          for (int sx = 0; sx < ss_; ++sx)
+            sum = sum + colour_[static_cast<size_t>(by * ss_ + sy) * static_cast<size_t>(sw_) +
+                                static_cast<size_t>(x * ss_ + sx)];
+        sum = sum / n;
+        out[static_cast<size_t>(y) * static_cast<size_t>(width_) + x] =
+            sum.a > 1e-6f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a)
+                          : Color::Clear();
+      }
     }
   }
+  bandRow0_ = 0;
+  pending_.clear();
+  opaque_.clear();
+  materials_.clear();
   return out;
 }
 

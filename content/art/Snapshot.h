@@ -53,8 +53,10 @@ struct SnapshotMaterial {
 class Snapshot {
  public:
   // The picture is width × height; each pixel averages supersample² samples (1 to 8), shaded
-  // once per pixel and triangle.
-  Snapshot(int width, int height, int supersample = 3);
+  // once per pixel and triangle. With bands > 1 the samples are held for one band of rows at a
+  // time: every triangle is kept until Finish and drawn once per band, the same picture for a
+  // fraction of the sample memory.
+  Snapshot(int width, int height, int supersample = 3, int bands = 1);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
@@ -66,8 +68,8 @@ class Snapshot {
   void SetLight(const SnapshotLight& light) { light_ = light; }
   const SnapshotCamera& camera() const { return camera_; }
 
-  // Opaque meshes are drawn at once; transparent ones wait for Finish, which draws them
-  // farthest triangle first over everything opaque.
+  // Opaque meshes are drawn at once (in bands: at Finish, in the order drawn); transparent ones
+  // wait for Finish, which draws them farthest triangle first over everything opaque.
   void Draw(const engine::Mesh& mesh, const glm::mat4& model, const SnapshotMaterial& material);
 
   // Where a world point lands in the picture (0..1, y up), and whether it is in front of the eye.
@@ -99,6 +101,8 @@ class Snapshot {
                       float w2, const SnapshotMaterial& material) const;
 
   int width_, height_, ss_, sw_, sh_;
+  int bandRows_;      // picture rows in a band (all of them without bands)
+  int bandRow0_ = 0;  // the first picture row of the band being drawn
   SnapshotCamera camera_;
   SnapshotLight light_;
   glm::vec3 right_{1, 0, 0}, upAxis_{0, 1, 0}, forward_{0, 0, 1};
@@ -107,6 +111,7 @@ class Snapshot {
   std::vector<float> depth_;  // closeness: 1 / view depth (perspective), -depth; larger is nearer
   std::vector<SnapshotMaterial> materials_;  // copies for the pending transparent triangles
   std::vector<Pending> pending_;
+  std::vector<Pending> opaque_;  // in bands: the opaque triangles, in the order drawn
 };
 
 // Bilinear sample at texture coordinate uv (v = 0 is the bottom row), wrapping or clamped.

@@ -300,7 +300,9 @@ std::vector<Color> RenderVesselIcon(const engine::Mesh& mesh, Color glass, Color
   for (const glm::vec3& p : mesh.positions()) top = std::max(top, p.y);
   for (size_t i = 0; i < mesh.positions().size(); i += 7) points.push_back(mesh.positions()[i]);
   points.push_back({0.0f, 0.0f, 0.0f});
-  Snapshot shot(size, size, 3);
+  // In six bands of rows: the glass's thousands of see-through triangles wait for Finish
+  // anyway, and the supersampled buffers of the whole icon were 5.8 MB.
+  Snapshot shot(size, size, 3, 6);
   // From a little higher than the game camera, so the rim shows the glass's cross-section.
   const glm::vec3 direction(0.0f, -0.55f, 1.0f);
   shot.SetCamera(

@@ -43,6 +43,8 @@ bool Mesh::SetPositions(std::vector<glm::vec3> positions) {
   if (!normals_.empty()) normals_.resize(positions.size(), glm::vec3(0.0f));
   if (!uv_.empty()) uv_.resize(positions.size(), glm::vec2(0.0f));
   positions_ = std::move(positions);
+  // A mesh is kept for the run: the slack a builder's push_backs left goes now.
+  positions_.shrink_to_fit();
   Touch();
   return true;
 }
@@ -54,6 +56,7 @@ bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
     return false;
   }
   normals_ = std::move(normals);
+  normals_.shrink_to_fit();
   return true;
 }
 
@@ -64,6 +67,7 @@ bool Mesh::SetUV(std::vector<glm::vec2> uv) {
     return false;
   }
   uv_ = std::move(uv);
+  uv_.shrink_to_fit();
   return true;
 }
 
@@ -78,6 +82,7 @@ bool Mesh::SetTriangles(std::vector<glm::uvec3> triangles) {
     }
   }
   triangles_ = std::move(triangles);
+  triangles_.shrink_to_fit();
   Touch();
   return true;
 }

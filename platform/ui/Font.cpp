@@ -5,8 +5,8 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
-#include <iterator>
 
 #include "platform/Log.h"
 
@@ -75,7 +75,15 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
   }
   std::unique_ptr<Font> font(new Font());
   font->path_ = path;
-  font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read at its size in one go: grown byte by byte the buffer would double past it, and hold
+  // half as much again while it moves.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    font->data_.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(font->data_.data()), size)) font->data_.clear();
+  }
   const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->data_.data(), offset)) {
     Log::Error("Font: '", path, "' is not a TrueType font this engine can read");
@@ -90,11 +98,24 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
   font->descent_ = descent * toEm;
   font->lineGap_ = lineGap * toEm;
 
-  Texture& atlas = font->atlas_;
-  atlas.name = "UIFontAtlas";
-  atlas.Allocate(kAtlasWidth, kAtlasStartHeight, Color(1, 1, 1, 0));
-  for (uint32_t c = 32; c < 127; ++c) font->GetGlyph(c);
+  font->atlas_.name = "UIFontAtlas";
   return font;
+}
+
+namespace {
+std::atomic<bool> drawAtlasOnLoad{false};
+}  // namespace
+
+void Font::DrawAtlasOnLoad(bool draw) {
+  drawAtlasOnLoad = draw;
+}
+
+const Texture& Font::atlas() {
+  if (atlas_.width == 0) {
+    atlas_.Allocate(kAtlasWidth, kAtlasStartHeight, Color(1, 1, 1, 0));
+    for (uint32_t c = 32; c < 127; ++c) GetGlyph(c);
+  }
+  return atlas_;
 }
 
 Font* Font::Default() {
@@ -104,7 +125,10 @@ Font* Font::Default() {
       Log::Error("Font: fontconfig found no sans-serif font; overlay text will not be drawn");
       return std::unique_ptr<Font>();
     }
-    return Load(path);
+    std::unique_ptr<Font> loaded = Load(path);
+    // Drawn here, while the loader still holds the font alone.
+    if (loaded && drawAtlasOnLoad) loaded->atlas();
+    return loaded;
   }();
   return font.get();
 }
@@ -128,7 +152,7 @@ bool Font::Place(int w, int h, glm::ivec2& at) {
   return true;
 }
 
-const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
+Font::Glyph& Font::Entry(uint32_t codepoint) {
   if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
   stbtt_fontinfo& info = impl_->info;
   Glyph g;
@@ -137,31 +161,54 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
   stbtt_GetGlyphHMetrics(&info, g.index, &advance, &lsb);
   const float toEm = bitmapScale_ / kEmTexels;
   g.advance = advance * toEm;
+  // The distance field's box, as the rasteriser will make it: the outline's pixel box grown by
+  // the padding; a glyph without an outline has none.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBoxSubpixel(&info, g.index, bitmapScale_, bitmapScale_, 0.0f, 0.0f, &x0, &y0,
+                                  &x1, &y1);
+  if (x0 != x1 && y0 != y1) {
+    // y0 is the box top's offset below the baseline, y down.
+    g.min = glm::vec2(static_cast<float>(x0 - kPadding), static_cast<float>(-(y1 + kPadding))) /
+            kEmTexels;
+    g.max = glm::vec2(static_cast<float>(x1 + kPadding), static_cast<float>(-(y0 - kPadding))) /
+            kEmTexels;
+    g.visible = true;
+  }
+  return glyphs_.emplace(codepoint, g).first->second;
+}
 
+const Font::Glyph& Font::GetMetrics(uint32_t codepoint) {
+  return Entry(codepoint);
+}
+
+const Font::Glyph& Font::GetGlyph(uint32_t codepoint) {
+  if (atlas_.width == 0) atlas();
+  Glyph& g = Entry(codepoint);
+  if (!g.drawn) Rasterise(codepoint, g);
+  return g;
+}
+
+void Font::Rasterise(uint32_t codepoint, Glyph& g) {
+  g.drawn = true;
+  if (!g.visible) return;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(&info, bitmapScale_, g.index, kPadding, kOnEdge,
+  unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, bitmapScale_, g.index, kPadding, kOnEdge,
                                          kDistanceScale, &w, &h, &xoff, &yoff);
-  if (sdf && w > 0 && h > 0) {
-    glm::ivec2 at;
-    if (Place(w, h, at)) {
-      // The bitmap's first row is its top; the atlas keeps row 0 at the bottom.
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          atlas_.SetPixel(at.x + x, at.y + (h - 1 - y),
-                          Color(1, 1, 1, sdf[static_cast<size_t>(y) * w + x] / 255.0f));
-      atlas_.Touch();
-      g.texel0 = at;
-      g.texel1 = at + glm::ivec2(w, h);
-      // yoff is the bitmap top's offset below the baseline, y down.
-      g.min = glm::vec2(static_cast<float>(xoff), static_cast<float>(-(yoff + h))) / kEmTexels;
-      g.max = glm::vec2(static_cast<float>(xoff + w), static_cast<float>(-yoff)) / kEmTexels;
-      g.visible = true;
-    } else {
-      Log::Error("Font: atlas full, U+", std::hex, codepoint, std::dec, " is drawn blank");
-    }
+  glm::ivec2 at;
+  if (sdf && w > 0 && h > 0 && Place(w, h, at)) {
+    // The bitmap's first row is its top; the atlas keeps row 0 at the bottom.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        atlas_.SetPixel(at.x + x, at.y + (h - 1 - y),
+                        Color(1, 1, 1, sdf[static_cast<size_t>(y) * w + x] / 255.0f));
+    atlas_.Touch();
+    g.texel0 = at;
+    g.texel1 = at + glm::ivec2(w, h);
+  } else {
+    if (sdf) Log::Error("Font: atlas full, U+", std::hex, codepoint, std::dec, " is drawn blank");
+    g.visible = false;
   }
   if (sdf) stbtt_FreeSDF(sdf, nullptr);
-  return glyphs_.emplace(codepoint, g).first->second;
 }
 
 float Font::Kerning(const Glyph& left, const Glyph& right) const {
@@ -175,7 +222,7 @@ float Font::MeasureLine(std::string_view utf8) {
   for (size_t pos = 0; pos < utf8.size();) {
     const uint32_t cp = NextCodepoint(utf8, pos);
     if (cp == '\n') break;
-    const Glyph& g = GetGlyph(cp);
+    const Glyph& g = GetMetrics(cp);
     if (prev) width += Kerning(*prev, g);
     width += g.advance;
     prev = &g;

@@ -1,6 +1,8 @@
 // Font: a TrueType font rendered as signed-distance glyphs into one atlas texture, so overlay
 // text stays sharp at any size. The system's sans-serif face is found through fontconfig. The
-// atlas starts with printable ASCII and grows (more glyphs, then more rows) as text needs them.
+// atlas is made when text is first drawn: it starts with printable ASCII and grows (more glyphs,
+// then more rows) as text needs them. Measuring text reads only the font's metrics, so a run
+// that never draws (headless) never rasterises a glyph.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@ class Font {
     glm::ivec2 texel0{0};  // atlas rectangle in texels (row 0 at the bottom), exclusive max
     glm::ivec2 texel1{0};
     bool visible = false;  // false for blanks and for glyphs the atlas had no room for
+    bool drawn = false;    // rasterised into the atlas (or found to have no room there)
   };
 
   ~Font();
@@ -36,6 +39,9 @@ class Font {
   // The system sans-serif font, loaded on first use; nullptr when none can be found or read
   // (logged once). Lives for the rest of the run.
   static Font* Default();
+  // Set before Default() is first called: whether the default font rasterises its atlas while
+  // it loads (a window, on the loading thread) or only when text is first drawn (the default).
+  static void DrawAtlasOnLoad(bool draw);
   // The file fontconfig matches for `pattern` ("sans-serif"); empty when there is none.
   static std::string FindSystemFont(const std::string& pattern);
   // Loads a TrueType file; nullptr with a log line naming the file when it cannot.
@@ -48,11 +54,14 @@ class Font {
 
   // The glyph for a code point, rasterised into the atlas on first use.
   const Glyph& GetGlyph(uint32_t codepoint);
+  // The same glyph's metrics (advance, quad corners, visible) without rasterising it; its
+  // atlas rectangle stays empty until GetGlyph draws it.
+  const Glyph& GetMetrics(uint32_t codepoint);
   float Kerning(const Glyph& left, const Glyph& right) const;
 
   // Glyph texels never move; the atlas only grows, so texture coordinates are taken from its
-  // current size when text is drawn.
-  const Texture& atlas() const { return atlas_; }
+  // current size when text is drawn. Made (with printable ASCII) on first use.
+  const Texture& atlas();
 
   // Width of one line of UTF-8 text at font size 1, without wrapping.
   float MeasureLine(std::string_view utf8);
@@ -64,6 +73,8 @@ class Font {
   struct Impl;
   Font();
   bool Place(int w, int h, glm::ivec2& at);
+  Glyph& Entry(uint32_t codepoint);  // its metrics, found on first use
+  void Rasterise(uint32_t codepoint, Glyph& g);
 
   std::unique_ptr<Impl> impl_;
   std::string path_;

@@ -11,7 +11,9 @@ namespace engine::ui {
 
 namespace {
 
-// Fills a new texture from a signed distance (negative inside, in pixels) at texel centres.
+// A new texture whose texels a signed distance (negative inside, in pixels) gives at texel
+// centres. They are drawn when the texture is first shown (or read through DrawDeferred): a run
+// that never draws them (headless) never holds them, and a window gives them up once uploaded.
 const Sprite* Make(AssetStore& store, const std::string& name, int width, int height,
                    float softness, const std::function<float(float x, float y)>& distance,
                    Sprite::Border border = {}) {
@@ -22,15 +24,22 @@ const Sprite* Make(AssetStore& store, const std::string& name, int width, int he
   }
   auto texture = std::make_unique<Texture>();
   texture->name = name;
-  texture->Allocate(width, height, Color::Clear());
+  texture->width = width;
+  texture->height = height;
   const float soft = std::max(softness, 1e-3f);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const float d = distance(x + 0.5f, y + 0.5f);
-      // Fully clear on the outline itself, so a shape touching the border never shows a seam.
-      const float coverage = std::clamp(-d / soft, 0.0f, 1.0f);
-      texture->SetPixel(x, y, Color(1, 1, 1, coverage));
-    }
+  auto recipe = std::make_shared<DeferredTexels>();
+  recipe->draw = [width, height, soft, distance] {
+    std::vector<Color> texels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float d = distance(x + 0.5f, y + 0.5f);
+        // Fully clear on the outline itself, so a shape touching the border never shows a seam.
+        const float coverage = std::clamp(-d / soft, 0.0f, 1.0f);
+        texels[static_cast<size_t>(y) * width + x] = Color(1, 1, 1, coverage);
+      }
+    return texels;
+  };
+  texture->deferred = std::move(recipe);
   texture->Touch();
   auto sprite = std::make_unique<Sprite>();
   sprite->name = name;

@@ -1,7 +1,9 @@
 // ProceduralSprites: overlay pictures drawn in code (rounded panels and buttons, round coins and
 // icons): white shapes with soft anti-aliased edges, to be tinted by the image colour. Each is
 // registered as a Texture and a Sprite of the same name in the asset store; asking again for a
-// name that exists returns the stored sprite unchanged, so images using it never lose it.
+// name that exists returns the stored sprite unchanged, so images using it never lose it. The
+// texture has its size at once and its texels when first drawn (DrawDeferred before reading
+// them).
 #pragma once
 
 #include <functional>

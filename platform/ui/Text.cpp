@@ -26,7 +26,7 @@ void Text::BreakLines(Font& f, float maxWidth) const {
       prev = nullptr;
       continue;
     }
-    const Font::Glyph& g = f.GetGlyph(cp);
+    const Font::Glyph& g = f.GetMetrics(cp);
     float step = (prev ? f.Kerning(*prev, g) : 0.0f) + g.advance;
     if (cp == ' ') {
       breakAt = at;
@@ -40,7 +40,7 @@ void Text::BreakLines(Font& f, float maxWidth) const {
       width = 0.0f;
       prev = nullptr;
       for (size_t p = lineBegin; p < at;) {
-        const Font::Glyph& carried = f.GetGlyph(Font::NextCodepoint(s, p));
+        const Font::Glyph& carried = f.GetMetrics(Font::NextCodepoint(s, p));
         width += (prev ? f.Kerning(*prev, carried) : 0.0f) + carried.advance;
         prev = &carried;
       }

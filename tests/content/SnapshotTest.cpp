@@ -199,3 +199,46 @@ TEST(SnapshotTest, FramingShowsEveryPointInsideTheRegionAndTouchesItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Held in bands of rows, the picture is the one held whole, to the bit: overlapping opaque
+// surfaces in either order, see-through ones over them, triangles crossing the band edges, and
+// a band count that does not divide the height.
+TEST(SnapshotTest, BandsDrawTheSamePictureAsOneBuffer) {
+  const auto ball = TintoryContent::Meshes::Sphere("ball", 0.6f, 24, 16);
+  const auto quad = TintoryContent::Meshes::Quad("quad", {1.2f, 1.2f});
+  SnapshotMaterial glass = Flat(Color(0.2f, 0.5f, 1.0f, 0.4f));
+  glass.transparent = true;
+  glass.twoSided = true;
+  SnapshotMaterial lit;
+  lit.color = Color(0.9f, 0.6f, 0.2f);
+  lit.specular = 0.5f;
+  auto draw = [&](int bands) {
+    Snapshot shot(kSize, kSize, 3, bands);
+    SnapshotCamera c;
+    c.eye = {0.3f, 0.8f, -3.0f};
+    shot.SetCamera(c);
+    shot.Draw(*quad, At(0.2f, -0.1f, 0.4f), Flat(kBlue));
+    shot.Draw(*ball, At(-0.2f, 0.1f, 0.0f), lit);
+    shot.Draw(*ball, At(0.35f, -0.2f, -0.3f), glass);
+    return shot.Finish();
+  };
+  const std::vector<Color> whole = draw(1);
+  int covered = 0;
+  for (const Color& p : whole) covered += p.a > 0.0f;
+  ASSERT_GT(covered, kSize * kSize / 8);  // the scene fills a good part of the picture
+  for (int bands : {2, 7, kSize}) {
+    SCOPED_TRACE(bands);
+    const std::vector<Color> banded = draw(bands);
+    ASSERT_EQ(banded.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+      ASSERT_EQ(banded[i].r, whole[i].r) << i;
+      ASSERT_EQ(banded[i].g, whole[i].g) << i;
+      ASSERT_EQ(banded[i].b, whole[i].b) << i;
+      ASSERT_EQ(banded[i].a, whole[i].a) << i;
+    }
+  }
+}
+
+}  // namespace

@@ -169,6 +169,10 @@ TEST(ProceduralSpritesTest, ShapesHaveSoftEdgesAndAreMadeOncePerName) {
   const Texture& t = *panel->texture;
   EXPECT_EQ(t.width, 64);
   EXPECT_EQ(t.height, 32);
+  // Its texels wait until something draws it.
+  EXPECT_EQ(t.texelCount(), 0u);
+  DrawDeferred(&t);
+  ASSERT_EQ(t.texelCount(), 64u * 32u);
   EXPECT_EQ(t.GetPixel(32, 16).a, 1.0f);  // inside
   EXPECT_EQ(t.GetPixel(0, 0).a, 0.0f);    // the rounded-off corner
   EXPECT_LT(t.GetPixel(0, 16).a, 0.5f);   // the edge fades out
@@ -177,11 +181,13 @@ TEST(ProceduralSpritesTest, ShapesHaveSoftEdgesAndAreMadeOncePerName) {
   EXPECT_EQ(store.Find<Texture>("panel"), panel->texture);
 
   const Sprite* coin = ProceduralSprites::Circle(store, "coin", 32);
+  DrawDeferred(coin->texture);
   EXPECT_EQ(coin->texture->GetPixel(16, 16).a, 1.0f);
   EXPECT_EQ(coin->texture->GetPixel(2, 2).a, 0.0f);
   const float rim = coin->texture->GetPixel(0, 16).a;
   EXPECT_LT(rim, 1.0f);
   const Sprite* ring = ProceduralSprites::Ring(store, "ring", 32, 4);
+  DrawDeferred(ring->texture);
   EXPECT_EQ(ring->texture->GetPixel(16, 16).a, 0.0f);  // hollow
   EXPECT_EQ(ring->texture->GetPixel(2, 16).a, 1.0f);
 
