@@ -541,6 +541,36 @@ void main() {
 }
 )";
 
+// A shallow swell over a liquid's top, drawn as light only: slopes turned to the light brighten,
+// those turned away darken a little, and a glint runs where the swell faces the camera. Kept
+// within the liquid's round top (_CenterX, _CenterZ, _Radius), faded by _Strength.
+const char* const kLiquidSwellFragment = R"(
+uniform vec4 _Color;
+uniform float _CenterX;
+uniform float _CenterZ;
+uniform float _Radius;
+uniform float _Tilt;
+uniform float _Strength;
+void main() {
+  float r = distance(vWorldPos.xz, vec2(_CenterX, _CenterZ));
+  float inside = 1.0 - smoothstep(_Radius - 0.12, _Radius - 0.03, r);
+  vec3 n = normalize(vNormal);
+  if (n.y < 0.0) n = -n;
+  // The swell is low; its slopes are steepened for the light so that it reads from afar.
+  n = normalize(vec3(n.x * _Tilt, n.y, n.z * _Tilt));
+  vec3 v = ViewDir();
+  vec3 up = vec3(0.0, 1.0, 0.0);
+  float glint = max(Highlight(n, v, 24.0) - Highlight(up, v, 24.0), 0.0);
+  float facing = dot(n, uLightDir) - dot(up, uLightDir);
+  float k = inside * clamp(_Strength, 0.0, 1.0);
+  float bright = (glint * 1.2 + max(facing, 0.0) * 2.0) * k;
+  float dark = max(-facing, 0.0) * 1.5 * k;
+  vec3 light = mix(_Color.rgb, vec3(1.0), 0.7);
+  fragColor = bright >= dark ? vec4(light, min(bright, 0.8))
+                             : vec4(_Color.rgb * 0.4, min(dark, 0.35));
+}
+)";
+
 // Impact rings on a liquid's top: up to eight rings, slot k centred at (_xImpactk, _zImpactk)
 // with radius _Distancek, as bright as _WaveAmplitudek; each a thin bright crest with a faint
 // shadow inside it, kept within the liquid's round top (_CenterX, _CenterZ, _Radius).
@@ -673,6 +703,16 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   rings.depthWrite = false;
   rings.defaults.push_back({"_Radius", glm::vec4(0.5f)});
   out.push_back(rings);
+
+  ShaderDef swell = MeshShader("LiquidSwell", kLiquidSwellFragment, true);
+  swell.blend = BlendMode::Alpha;
+  swell.transparentByDefault = true;
+  swell.depthWrite = false;
+  swell.cull = CullMode::None;
+  swell.defaults.push_back({"_Radius", glm::vec4(0.5f)});
+  swell.defaults.push_back({"_Tilt", glm::vec4(20.0f)});
+  swell.defaults.push_back({"_Strength", glm::vec4(0.0f)});
+  out.push_back(swell);
 
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;

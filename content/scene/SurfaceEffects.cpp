@@ -11,6 +11,7 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
+#include "content/scene/SceneParts.h"
 #include "game/core/LevelManager.h"
 #include "game/mixing/CollisionScript.h"
 #include "game/mixing/Flow.h"
@@ -18,6 +19,7 @@
 #include "game/mixing/Overflow.h"
 #include "game/mixing/Ripple.h"
 #include "game/mixing/RotatingObject.h"
+#include "game/mixing/WaterController.h"
 #include "game/mixing/Wobble.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -141,7 +143,96 @@ void AddImpactRings(LevelManager& lm) {
     if (flow) flow->gameObject()->AddComponent<RingDrops>();
 }
 
+// The swell layer's width: past the widest liquid (1.75) so the round top is always covered.
+constexpr float kSwellSpread = 1.9f;
+// Where a wave source waits while its stream does not pour: too far to raise a visible wave.
+constexpr glm::vec3 kSourceAway{1000.0f, 0.0f, 1000.0f};
+
+// A slow swell around where the streams land: a WaterController grid just over the liquid's
+// top, drawn as light by its own shader, with a wave source for every stream.
+void AddLiquidSwell(LevelManager& lm) {
+  GameObject* surface = GameObject::Find("LiquidSurface");
+  if (!surface || !lm.liquid) return;
+  // The grid runs from -1/2 to one step short of +1/2; shift it so it is centred.
+  const float shift = kSwellSpread * 0.5f / 20.0f;
+  GameObject* layer = AddChild(*surface, "LiquidSwell", {shift, 0.05f, shift});
+  layer->transform()->SetLocalScale({kSwellSpread, 0.001f, kSwellSpread});
+  auto* swell = layer->AddComponent<LiquidSwell>();
+  swell->liquid = lm.liquid->gameObject();
+  // The sources must stand before the controller wakes: it looks for them once.
+  for (const char* name :
+       {"WaveSourceLeft", "WaveSourceRight", "WaveSourceCenter", "WaveSourceStart"}) {
+    GameObject* source = AddChild(*surface, name, {0.0f, 0.0f, 0.0f});
+    source->transform()->SetPosition(kSourceAway);
+    source->SetTag("wavesource");
+    swell->sources.emplace_back(source);
+  }
+  auto material = std::make_shared<engine::Material>("LiquidSwell", "liquid_swell");
+  layer->AddComponent<engine::MeshFilter>();
+  auto* renderer = layer->AddComponent<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(material);
+  renderer->SetEnabled(false);
+  layer->AddComponent<TintoryGame::WaterController>();
+}
+
 }  // namespace
+
+void LiquidSwell::LateUpdate() {
+  LevelManager* lm = LevelManager::Instance();
+  TintoryGame::Flow* flows[] = {nullptr, nullptr, nullptr, nullptr};
+  if (lm) {
+    flows[0] = lm->leftFlow;
+    flows[1] = lm->rightFlow;
+    flows[2] = lm->centerFlow;
+    flows[3] = lm->startFlow;
+  }
+  bool anyPouring = false;
+  bool pouring[std::size(flows)] = {};
+  for (size_t i = 0; i < std::size(flows); ++i) {
+    TintoryGame::Flow* flow = flows[i];
+    auto* ps = flow ? flow->GetComponent<engine::ParticleSystem>() : nullptr;
+    pouring[i] = ps && flow->gameObject()->activeInHierarchy() && ps->isPlaying();
+    anyPouring = anyPouring || pouring[i];
+  }
+  const float target = anyPouring ? pourHeight : restHeight;
+  const float step = pourHeight / std::max(settleSeconds, 1e-3f) * engine::Time::deltaTime();
+  height_ = height_ < target ? std::min(target, height_ + step) : std::max(target, height_ - step);
+  const bool settled = !anyPouring && height_ <= restHeight + 1e-4f;
+
+  for (size_t i = 0; i < sources.size() && i < std::size(flows); ++i) {
+    GameObject* source = sources[i].Get();
+    if (!source) continue;
+    if (pouring[i]) {
+      // The controller measures from a source in its grid's own units, so the source stands
+      // where the stream lands as the grid sees it.
+      const glm::vec3 at = transform()->InverseTransformPoint(flows[i]->transform()->position());
+      source->transform()->SetPosition({at.x, 0.0f, at.z});
+    } else if (settled) {
+      source->transform()->SetPosition(kSourceAway);
+    }  // else it keeps ringing where it was while the swell dies down
+  }
+
+  glm::vec3 s = transform()->localScale();
+  s.y = std::max(height_, 0.001f);  // never flat: the normals need a little height
+  transform()->SetLocalScale(s);
+  glm::vec3 p = transform()->localPosition();
+  p.y = lift;
+  transform()->SetLocalPosition(p);
+
+  auto* r = GetComponent<engine::MeshRenderer>();
+  engine::Material* m = r ? r->material() : nullptr;
+  if (!m) return;
+  r->SetEnabled(height_ > 1e-3f);
+  m->SetFloat("_Strength", pourHeight > 0.0f ? height_ / pourHeight : 0.0f);
+  if (GameObject* l = liquid.Get()) {
+    const glm::vec3 c = l->transform()->position();
+    m->SetFloat("_CenterX", c.x);
+    m->SetFloat("_CenterZ", c.z);
+    m->SetFloat("_Radius", liquidRadius * l->transform()->lossyScale().x);
+    if (auto* lr = l->GetComponent<engine::MeshRenderer>())
+      if (const engine::Material* lmat = lr->material()) m->SetColor(lmat->color());
+  }
+}
 
 void StreamRipples::OnParticleCollision(GameObject* other) {
   if (!ripplePrefab || !other->CompareTag("LiquidSurface")) return;
@@ -316,6 +407,7 @@ void AddSurfaceEffects(LevelManager& lm) {
   for (TintoryGame::Flow* flow : {lm.leftFlow, lm.rightFlow, lm.centerFlow, lm.startFlow})
     AddStreamRipples(flow, ripple);
   AddImpactRings(lm);
+  AddLiquidSwell(lm);
   // Bonus levels pour from spawned pipes; their streams ring the surface too.
   if (const engine::Template* pipe = lm.bonusPipePrefab)
     lm.bonusPipePrefab = Extended(assets, pipe->name + "Ripples", pipe, [ripple](GameObject& root) {

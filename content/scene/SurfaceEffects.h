@@ -59,6 +59,30 @@ class ImpactRingsLook : public engine::Component {
   void LateUpdate() override;
 };
 
+// On the swell layer over the liquid's top, beside its WaterController: each wave source stands
+// where its stream lands while that stream pours and far off (no wave worth seeing) while it does
+// not; the swell grows while anything pours and settles after; the layer keeps to the liquid's
+// round top and is drawn only while it moves.
+class LiquidSwell : public engine::Component {
+ public:
+  // The wave sources of the left, right, centre and start streams, in that order.
+  std::vector<engine::Ref<engine::GameObject>> sources;
+  engine::Ref<engine::GameObject> liquid;
+  float liquidRadius = 0.5f;   // of the liquid mesh at scale 1
+  float pourHeight = 0.12f;    // the layer's y scale while a stream pours ...
+  float restHeight = 0.0f;     // ... and once the surface has settled
+  float settleSeconds = 1.2f;  // to grow to or fade from the pour height
+  float lift = 0.05f;          // above the liquid's top, clear of its own small waves
+
+  float height() const { return height_; }
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  float height_ = 0.0f;
+};
+
 // On the liquid: when a stream starts or stops pouring, nudges the liquid a few hundredths of a
 // unit sideways and back, so its Wobble sees the motion and the surface sloshes.
 class PourSlosh : public engine::Component {

@@ -1,5 +1,6 @@
 // The liquid-surface effects in the real scene: ripples where the streams land, the spill of an
-// overfilled vessel, the slosh under a stopped clock and the object stand's spin.
+// overfilled vessel, the swell over the liquid, the slosh under a stopped clock and the object
+// stand's spin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "game/mixing/CollisionScript.h"
 #include "game/mixing/Ripple.h"
 #include "game/mixing/RotatingObject.h"
+#include "game/mixing/WaterController.h"
 #include "game/mixing/Wobble.h"
 #include "platform/Time.h"
 #include "platform/animation/Animation.h"
@@ -17,6 +19,8 @@
 #include "platform/particles/ParticleSystemRenderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -201,6 +205,61 @@ TEST(SurfaceEffectsSceneTest, TheLiquidsSloshStaysANumberWhileTheClockStandsStil
   game.Step(30);
   EXPECT_TRUE(LiquidMaterial(game).HasFloat("_WobbleX"));
   EXPECT_TRUE(finite("_WobbleX") && finite("_WobbleZ"));
+}
+
+TEST(SurfaceEffectsSceneTest, TheSwellRingsWhereAStreamLandsRidesOnTheLiquidAndSettlesAfter) {
+  Game game(Profile(3, 1));
+  OnlyThePlayersPipes(game.Level(3, 1));
+  game.Load();
+  auto* lm = game.lm();
+  engine::GameObject* layer = engine::GameObject::Find("LiquidSwell");
+  ASSERT_NE(layer, nullptr);
+  auto* water = layer->GetComponent<TintoryGame::WaterController>();
+  auto* swell = layer->GetComponent<TintoryContent::LiquidSwell>();
+  auto* look = layer->GetComponent<engine::MeshRenderer>();
+  ASSERT_TRUE(water && swell && look);
+  ASSERT_NE(water->surfaceMesh(), nullptr);
+  EXPECT_EQ(layer->GetComponent<engine::MeshFilter>()->sharedMesh().get(), water->surfaceMesh());
+  ASSERT_EQ(water->waveSources.size(), 4u);  // one for every stream the scene has
+  game.Step();
+  EXPECT_FALSE(look->enabled());  // a still surface draws nothing
+
+  auto heights = [&] {
+    std::vector<float> h;
+    for (const glm::vec3& v : water->surfaceMesh()->positions()) h.push_back(v.y);
+    return h;
+  };
+  lm->leftFlow->Emit();
+  game.Seconds(1.5);
+  EXPECT_TRUE(look->enabled());
+  const std::vector<float> before = heights();
+  game.Step(6);
+  EXPECT_NE(heights(), before);  // the swell moves while the stream pours
+
+  // The left stream's source stands under its mouth, as the grid measures.
+  engine::Transform* t = layer->transform();
+  const glm::vec3 mouth = t->InverseTransformPoint(lm->leftFlow->transform()->position());
+  const glm::vec3 source = water->waveSources[0]->transform()->position();
+  EXPECT_NEAR(source.x, mouth.x, 1e-4f);
+  EXPECT_NEAR(source.z, mouth.z, 1e-4f);
+
+  // Drawn just over the liquid's top and within its round top, whatever the liquid's level.
+  engine::Transform* liquid = lm->liquid->transform();
+  const float top = liquid->position().y + liquid->localScale().y;
+  const glm::vec3 centre = liquid->position();
+  for (const glm::vec3& v : water->surfaceMesh()->positions()) {
+    const glm::vec3 w = t->TransformPoint(v);
+    ASSERT_NEAR(w.y, top + swell->lift, 0.04f);
+    ASSERT_LE(std::max(std::abs(w.x - centre.x), std::abs(w.z - centre.z)), 1.0f);
+  }
+  const float radius = 0.5f * liquid->lossyScale().x;
+  EXPECT_NEAR(look->material()->GetFloat("_Radius"), radius, 0.03f);  // a frame behind at most
+  EXPECT_LT(radius, 0.5f * lm->liquid->vesselDiameter + 1e-4f);
+
+  lm->leftFlow->StopEmitting();
+  game.Seconds(swell->settleSeconds + 0.5);
+  EXPECT_FALSE(look->enabled());
+  EXPECT_GT(glm::length(water->waveSources[0]->transform()->position()), 100.0f);  // sent away
 }
 
 TEST(SurfaceEffectsSceneTest, TheObjectStandTurnsOnlyOnceThePaintingStageSwitchesItOn) {
