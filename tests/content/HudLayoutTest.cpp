@@ -222,6 +222,28 @@ TEST_F(HudLayoutTest, TheShopAndTheGalleryLeaveTheBalanceAndTheLevelPanelInView)
   hud->ShowGalleryPanel(0);
   game->Step(2);
   CheckShapes("gallery");
+  // The opened picture fills its card: no empty band above or below it; closing the picture
+  // gives the sheet its full height back for the buttons.
+  const auto box = [](engine::GameObject* go) {
+    return ScreenBox(*static_cast<const engine::RectTransform*>(go->transform()));
+  };
+  engine::GameObject* sheet = hud->galleryPanel->gameObject();
+  engine::GameObject* view = hud->galleryPanel->galleryScreenPanelTransform->gameObject();
+  ASSERT_TRUE(view->activeSelf());
+  for (const Shape shape : kShapes) {
+    game->world().screenWidth = shape.w;
+    game->world().screenHeight = shape.h;
+    game->Step(3);
+    const Box picture = box(view);
+    const float side = picture.max.x - picture.min.x;
+    EXPECT_LE(picture.max.y - picture.min.y, side * 1.02f)
+        << shape.w << "x" << shape.h << ": the picture view is taller than the picture";
+  }
+  const float opened = box(sheet).max.y - box(sheet).min.y;
+  hud->galleryPanel->CloseGalleryScreenPanel();
+  game->Step(3);
+  EXPECT_GT(box(sheet).max.y - box(sheet).min.y, opened * 1.2f);
+  CheckShapes("gallery buttons");
 }
 
 TEST_F(HudLayoutTest, TheWinCardBeforeAndAfterItsDelayedWayOut) {
