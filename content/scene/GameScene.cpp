@@ -176,7 +176,8 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   }
   k.pipeMesh = Meshes::Cylinder("pipe", 0.09f, 0.9f, 20);
   k.standMesh = Meshes::Cylinder("stand", 1.3f, 0.15f, 48);
-  k.backgroundMesh = Meshes::Quad("background", {24.0f, 16.0f});
+  // Tall enough that the tallest phone sees no sky colour below it in a bonus level.
+  k.backgroundMesh = Meshes::Quad("background", {32.0f, 48.0f});
   k.coinMesh = Meshes::Cylinder("coin", 0.12f, 0.03f, 24);
 
   k.liquid = MakeMaterial("Liquid", "liquid", Color(1, 1, 1, 0.9f));

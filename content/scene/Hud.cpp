@@ -356,10 +356,11 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   // track that any paint colour stands out from; the bonus timer under it.
   GameObject* barPanel =
       Panel("PaintBarPanel", root, {0.5f, 1.0f}, {0.0f, -90.0f}, {600.0f, 90.0f}, s);
-  GameObject* track = Element("Track", barPanel, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 54.0f});
+  // The painted share reads on the dark panel beside the track, so no paint colour hides it.
+  GameObject* track = Element("Track", barPanel, {0.5f, 0.5f}, {-60.0f, 0.0f}, {440.0f, 54.0f});
   Image* trackImage = AddImage(track, s.pill, palette::kTrack);
   trackImage->borderScale = 27.0f / 33.0f;
-  GameObject* barFill = Element("PaintBar", track, {0.5f, 0.5f}, {0.0f, 0.0f}, {548.0f, 42.0f});
+  GameObject* barFill = Element("PaintBar", track, {0.5f, 0.5f}, {0.0f, 0.0f}, {428.0f, 42.0f});
   Image* paintBar = AddImage(barFill, s.pill, Color::White());
   paintBar->type = Image::Type::Filled;
   paintBar->fillMethod = Image::FillMethod::Horizontal;
@@ -367,6 +368,10 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   paintBar->borderScale = 21.0f / 33.0f;
   hud->paintBarPanel = barPanel;
   hud->paintBar = paintBar;
+  GameObject* share =
+      Element("PaintShare", barPanel, {1.0f, 0.5f}, {-70.0f, 0.0f}, {120.0f, 60.0f});
+  hud->paintBarText = Label(share, "0%", type::kBody);
+  ShrinkToFit(hud->paintBarText);
   GameObject* timer = Panel("TimerPanel", root, {0.5f, 1.0f}, {0.0f, -220.0f}, {200.0f, 110.0f}, s);
   hud->timerText = Label(timer, "30", type::kHeading * 1.2f);
   hud->timerPanel = timer;

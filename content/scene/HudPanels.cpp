@@ -77,6 +77,35 @@ class GridLayout : public engine::Component {
   }
 };
 
+// A sheet's insets from the top and bottom of the safe area (under the top bar).
+constexpr float kSheetTop = 300.0f, kSheetBottom = 20.0f;
+
+// Shortens a sheet to fit a square picture view while that view is up, so the opened picture
+// does not float in a tall empty card; the sheet keeps its top edge and gets its full height back
+// when the view closes.
+class FitSheetToCover : public engine::Component {
+ public:
+  GameObject* cover = nullptr;
+  float top = 0.0f, bottom = 0.0f;                  // the sheet's insets in the safe area
+  float header = 0.0f, footer = 0.0f, side = 0.0f;  // the cover's band inside the sheet
+
+ protected:
+  void LateUpdate() override {
+    auto* r = static_cast<RectTransform*>(transform());
+    auto* parent = static_cast<RectTransform*>(r->parent());
+    if (!cover || !parent) return;
+    const float room = engine::ui::LaidOutSize(*parent).y;
+    const float full = room - (top + bottom);
+    float height = full;
+    if (cover->activeSelf()) {
+      const float picture = engine::ui::LaidOutSize(*r).x - 2.0f * side;
+      height = std::min(full, header + picture + footer);
+    }
+    r->sizeDelta.y = height - room;
+    r->anchoredPosition.y = 0.5f * room - top - 0.5f * height;
+  }
+};
+
 // Draws the generated pictures its images show (gallery pictures, shop icons) before they reach
 // the screen, all that appeared this frame at once and side by side: opening the gallery shows
 // ten undrawn pictures in one frame.
@@ -216,14 +245,13 @@ engine::Template* GalleryButtonTemplate(engine::AssetStore& assets, const Sprite
 // panel stay in view, down to the bottom of the safe area.
 GameObject* Sheet(const char* name, GameObject* root, const std::string& headline,
                   const Sprites& s) {
-  constexpr float kTop = 300.0f, kBottom = 20.0f;
   GameObject* sheet = Card(name, root, {0.0f, 0.0f}, {metrics::kSheetWidth, 1400.0f}, headline, "",
                            s, nullptr, nullptr, true, /*modal=*/true);
   RectTransform* r = Rect(sheet);
   r->anchorMin = {0.5f, 0.0f};
   r->anchorMax = {0.5f, 1.0f};
-  r->sizeDelta = {metrics::kSheetWidth, -(kTop + kBottom)};
-  r->anchoredPosition = {0.0f, 0.5f * (kBottom - kTop)};
+  r->sizeDelta = {metrics::kSheetWidth, -(kSheetTop + kSheetBottom)};
+  r->anchoredPosition = {0.0f, 0.5f * (kSheetBottom - kSheetTop)};
   // The dim starts at the sheet's top edge: the top bar above it (the balance, the level) stays
   // bright.
   for (int i = 0; i < r->childCount(); ++i) {
@@ -452,6 +480,13 @@ void AddGalleryPanel(engine::AssetStore& assets, GameObject* root, UIManager* hu
   Image* picture = AddImage(screen, nullptr, Color::White(), true);
   picture->preserveAspect = true;
   galleryLayout->cover = screen;
+  auto* fit = gallery->AddComponent<FitSheetToCover>();
+  fit->cover = screen;
+  fit->top = kSheetTop;
+  fit->bottom = kSheetBottom;
+  fit->header = 190.0f;
+  fit->footer = 60.0f;
+  fit->side = 50.0f;
   galleryPanel->galleryScreenPanelTransform = Rect(screen);
   Button* closeScreen =
       MakeButton("CloseScreenButton", screen, {0.0f, 1.0f}, {25.0f, 115.0f}, {100.0f, 100.0f}, s,

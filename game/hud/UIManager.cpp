@@ -1,7 +1,9 @@
 #include "game/hud/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "game/core/GameManager.h"
 #include "game/core/LevelManager.h"
@@ -483,6 +485,17 @@ void UIManager::OnMixingComplete() {
     if (auto* ads = Managers::AdsManager::Instance()) ads->ShowInterstitialAd("MixingComplete", {});
 }
 
+namespace {
+
+// The painted share in whole percent, rounded down so "100%" appears only when done.
+void ShowPaintedShare(engine::ui::Text* text, float share) {
+  if (!text) return;
+  const int percent = static_cast<int>(std::floor(std::clamp(share, 0.0f, 1.0f) * 100.0f));
+  text->text = std::to_string(percent) + "%";
+}
+
+}  // namespace
+
 void UIManager::OnPaintingEnabled() {
   PlayerData* profile = PlayerData::Instance();
   LevelManager* lm = LevelManager::Instance();
@@ -491,15 +504,22 @@ void UIManager::OnPaintingEnabled() {
     Show(transparentPaintingTutorPanel, true);
   Show(paintBarPanel, true);
   if (paintBar && lm) paintBar->color = lm->CurColor();
-  if (lm && lm->level->isBonusLevel)
+  const bool bonus = lm && lm->level->isBonusLevel;
+  // In a bonus level the bar counts time down, and the timer says how much.
+  if (paintBarText) paintBarText->gameObject()->SetActive(!bonus);
+  if (bonus)
     Show(timerPanel, true);
   else if (paintBar)
     paintBar->SetFillAmount(0.0f);
+  if (!bonus) ShowPaintedShare(paintBarText, 0.0f);
 }
 
 void UIManager::OnPaint(float paintedSurfaceValue) {
   LevelManager* lm = LevelManager::Instance();
-  if (paintBar && !(lm && lm->level->isBonusLevel)) paintBar->SetFillAmount(paintedSurfaceValue);
+  if (!(lm && lm->level->isBonusLevel)) {
+    if (paintBar) paintBar->SetFillAmount(paintedSurfaceValue);
+    ShowPaintedShare(paintBarText, paintedSurfaceValue);
+  }
   Show(paintingTutorPanel, false);
 }
 
@@ -519,7 +539,10 @@ void UIManager::OnPaintingComplete() {
   LevelManager* lm = LevelManager::Instance();
   if (!lm) return;
   const LevelData& level = *lm->level;
-  if (paintBar && !level.isBonusLevel) paintBar->SetFillAmount(1.0f);
+  if (!level.isBonusLevel) {
+    if (paintBar) paintBar->SetFillAmount(1.0f);
+    ShowPaintedShare(paintBarText, 1.0f);
+  }
   const bool single = level.subLevels.Count() == 0 && !level.isSubLevel;
   const bool lastStage = level.isSubLevel && level.mainLevel &&
                          level.subLevelIndex == level.mainLevel->subLevels.Count() - 1 &&

@@ -67,7 +67,8 @@ class UIManager : public engine::Component {
   engine::ui::Text* timerText = nullptr;
   engine::ui::Text* winText = nullptr;
   engine::ui::Text* missReasonText = nullptr;
-  engine::ui::Image* paintBar = nullptr;  // filled: painted share, or bonus time left
+  engine::ui::Image* paintBar = nullptr;     // filled: painted share, or bonus time left
+  engine::ui::Text* paintBarText = nullptr;  // the painted share as a percentage
   engine::ui::Button* leftFlowButton = nullptr;
   engine::ui::Button* rightFlowButton = nullptr;
   engine::ui::Button* restartButton = nullptr;

@@ -10,6 +10,7 @@
 
 #include "GameHarness.h"
 #include "game/hud/UIManager.h"
+#include "game/painting/MousePainter.h"
 #include "game/progress/GalleryPanel.h"
 #include "game/progress/OfflineRewardPanel.h"
 #include "game/progress/ShopPanel.h"
@@ -17,6 +18,7 @@
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SafeArea.h"
+#include "platform/ui/Text.h"
 
 using harness::Game;
 using harness::Profile;
@@ -177,6 +179,27 @@ TEST_F(HudLayoutTest, PaintingWithItsBar) {
   game->lm()->SetMixingComplete(true);
   ASSERT_TRUE(game->RunUntil([&] { return hud->paintBarPanel->activeSelf(); }, 10.0));
   CheckShapes("painting");
+  // The painted share sits on the bar's panel beside the track, never on the paint itself.
+  ASSERT_NE(hud->paintBarText, nullptr);
+  ASSERT_TRUE(hud->paintBarText->gameObject()->activeInHierarchy());
+  TintoryGame::MousePainter::Instance()->ObjectPainted.Invoke(0.628f);
+  EXPECT_EQ(hud->paintBarText->text, "62%");
+  for (const Shape shape : kShapes) {
+    game->world().screenWidth = shape.w;
+    game->world().screenHeight = shape.h;
+    game->Step(3);
+    const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    const Box label = ScreenBox(
+        *static_cast<const engine::RectTransform*>(hud->paintBarText->gameObject()->transform()));
+    const Box panel =
+        ScreenBox(*static_cast<const engine::RectTransform*>(hud->paintBarPanel->transform()));
+    const Box track = ScreenBox(*static_cast<const engine::RectTransform*>(
+        hud->paintBar->gameObject()->transform()->parent()));
+    EXPECT_TRUE(label.min.x >= panel.min.x && label.max.x <= panel.max.x &&
+                label.min.y >= panel.min.y && label.max.y <= panel.max.y)
+        << where << ": the share leaves the bar's panel";
+    EXPECT_GE(label.min.x, track.max.x) << where << ": the share lies on the track";
+  }
 }
 
 TEST_F(HudLayoutTest, AFamilyStageWithItsStageDots) {
@@ -199,6 +222,28 @@ TEST_F(HudLayoutTest, TheShopAndTheGalleryLeaveTheBalanceAndTheLevelPanelInView)
   hud->ShowGalleryPanel(0);
   game->Step(2);
   CheckShapes("gallery");
+  // The opened picture fills its card: no empty band above or below it; closing the picture
+  // gives the sheet its full height back for the buttons.
+  const auto box = [](engine::GameObject* go) {
+    return ScreenBox(*static_cast<const engine::RectTransform*>(go->transform()));
+  };
+  engine::GameObject* sheet = hud->galleryPanel->gameObject();
+  engine::GameObject* view = hud->galleryPanel->galleryScreenPanelTransform->gameObject();
+  ASSERT_TRUE(view->activeSelf());
+  for (const Shape shape : kShapes) {
+    game->world().screenWidth = shape.w;
+    game->world().screenHeight = shape.h;
+    game->Step(3);
+    const Box picture = box(view);
+    const float side = picture.max.x - picture.min.x;
+    EXPECT_LE(picture.max.y - picture.min.y, side * 1.02f)
+        << shape.w << "x" << shape.h << ": the picture view is taller than the picture";
+  }
+  const float opened = box(sheet).max.y - box(sheet).min.y;
+  hud->galleryPanel->CloseGalleryScreenPanel();
+  game->Step(3);
+  EXPECT_GT(box(sheet).max.y - box(sheet).min.y, opened * 1.2f);
+  CheckShapes("gallery buttons");
 }
 
 TEST_F(HudLayoutTest, TheWinCardBeforeAndAfterItsDelayedWayOut) {
