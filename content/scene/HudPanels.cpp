@@ -122,27 +122,31 @@ class ArtDrawer : public engine::Component {
 
 // Lays the win card out for what the panel shows: the picture, its progress, the reward and the
 // video offer on a final stage, then a last row for "No, thanks" or NEXT that the card's face
-// grows to take when it comes; only the headline and NEXT on a stage before the last. The
-// amount counts up as the card arrives and the rays behind it turn. Real time throughout.
+// grows to take when it comes; only the headline and NEXT on a stage before the last. The card
+// stands at the bottom of the screen, its top edge fixed, the face growing downwards. The amount
+// counts up as the card arrives. Real time throughout.
 class WinCard : public engine::Component {
  public:
   // Row centres, down from the card's top edge.
-  static constexpr float kPicture = 390.0f;
-  static constexpr float kReward = 760.0f;
-  static constexpr float kVideo = 900.0f;
-  static constexpr float kLast = 1045.0f;
-  static constexpr float kFull = 1170.0f;  // the card with its last row
+  // Compact, so the painted object has the screen above the card to itself.
+  static constexpr float kPictureSize = 260.0f;
+  static constexpr float kPicture = 300.0f;
+  static constexpr float kReward = 585.0f;
+  static constexpr float kVideo = 715.0f;
+  static constexpr float kLast = 845.0f;
+  static constexpr float kFull = 940.0f;   // the card with its last row
+  static constexpr float kBottom = 70.0f;  // above the safe area's bottom edge
 
   RectTransform* face = nullptr;
-  RectTransform* rays = nullptr;
   RectTransform* next = nullptr;
   GameObject* indicator = nullptr;
   GameObject* video = nullptr;
   GameObject* noThanks = nullptr;
   Image* progress = nullptr;  // follows the picture's fill
   const Image* picture = nullptr;
-  Text* reward = nullptr;   // the panel's amount (kept clear)
-  Text* counted = nullptr;  // what the player sees count up
+  GameObject* rewardRow = nullptr;  // the coin and the amount
+  Text* reward = nullptr;           // the panel's amount (kept clear)
+  Text* counted = nullptr;          // what the player sees count up
 
  protected:
   void OnEnable() override {
@@ -170,7 +174,8 @@ class WinCard : public engine::Component {
       face->sizeDelta = {0.0f, faceHeight_};
     }
     next->anchoredPosition.y = -nextY;
-    if (rays) rays->SetLocalEulerAngles({0.0f, 0.0f, spin_ += 12.0f * dt});
+    // The coin goes with the amount the panel hides on a stage that pays nothing.
+    if (rewardRow && reward) rewardRow->SetActive(reward->gameObject()->activeSelf());
     if (progress && picture) progress->SetFillAmount(picture->fillAmount());
     // The amount counts up from 0 as the card pops in, and again whenever it changes.
     if (reward && counted) {
@@ -191,7 +196,7 @@ class WinCard : public engine::Component {
 
  private:
   std::string lastReward_;
-  float faceHeight_ = -1.0f, count_ = 0.0f, spin_ = 0.0f;
+  float faceHeight_ = -1.0f, count_ = 0.0f;
 };
 
 engine::Template* ShopButtonTemplate(engine::AssetStore& assets, const Sprites& s) {
@@ -289,28 +294,29 @@ Button* CornerButton(const char* name, GameObject* card, const Sprites& s, Color
 }  // namespace
 
 void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
-  // The reward and its video multiple, the picture's progress and the way on, over a light that
-  // turns behind the card. WinCard (above) lays the rows out for what the panel shows.
+  // The reward and its video multiple, the picture's progress and the way on, on a card at the
+  // bottom of the screen: the painted object is shown above it, in its light (WinShowcase).
+  // WinCard (above) lays the rows out for what the panel shows.
   Text* winHeadline = nullptr;
-  GameObject* win = Card("WinPanel", root, {0.0f, -20.0f}, {metrics::kCardWidth, 1170.0f},
+  GameObject* win = Card("WinPanel", root, {0.0f, 0.0f}, {metrics::kCardWidth, WinCard::kFull},
                          "WELL DONE!", "", s, &winHeadline, nullptr, true, /*modal=*/true);
+  RectTransform* card = Rect(win);
+  card->anchorMin = card->anchorMax = {0.5f, 0.0f};
+  card->pivot = {0.5f, 0.0f};
+  card->anchoredPosition = {0.0f, WinCard::kBottom};
   auto* winPanel = win->AddComponent<TintoryGame::UI::WinPanel>();
   auto* layout = win->AddComponent<WinCard>();
-  for (int i = 0; i < Rect(win)->childCount(); ++i) {
-    auto* child = static_cast<RectTransform*>(Rect(win)->GetChild(i));
+  for (int i = 0; i < card->childCount(); ++i) {
+    auto* child = static_cast<RectTransform*>(card->GetChild(i));
     if (child->name() == "Face") layout->face = child;
     if (child->name() != "Backdrop") continue;
-    // Under the card, over the dim: a warm glow and slowly turning rays around the picture.
-    GameObject* glow =
-        Element("Glow", child->gameObject(), {0.5f, 0.5f}, {0.0f, 60.0f}, {2000.0f, 2000.0f});
-    AddImage(glow, s.glow, Color(1.0f, 0.92f, 0.55f, 0.7f));
-    GameObject* rays =
-        Element("Rays", child->gameObject(), {0.5f, 0.5f}, {0.0f, 175.0f}, {1900.0f, 1900.0f});
-    AddImage(rays, s.rays, Color(1.0f, 0.97f, 0.85f, 0.22f));
-    layout->rays = Rect(rays);
+    // No dim: it would darken the painted object above the card. The clear backdrop still
+    // takes every press that misses the card.
+    if (auto* dim = child->GetComponent<Image>()) dim->color = Color(0.0f, 0.0f, 0.0f, 0.0f);
   }
   GameObject* indicatorObject =
-      Element("GalleryProgress", win, {0.5f, 1.0f}, {0.0f, -WinCard::kPicture}, {440.0f, 440.0f});
+      Element("GalleryProgress", win, {0.5f, 1.0f}, {0.0f, -WinCard::kPicture},
+              {WinCard::kPictureSize, WinCard::kPictureSize});
   auto* indicator = indicatorObject->AddComponent<TintoryGame::UI::GalleryProgressIndicator>();
   indicator->backgroundImage = AddImage(indicatorObject, nullptr, Color(1, 1, 1, 0.35f));
   indicator->backgroundImage->preserveAspect = true;
@@ -348,6 +354,7 @@ void AddWinPanel(GameObject* root, UIManager* hud, const Sprites& s) {
   winPanel->levelRewardText = Label(reward, "30", type::kHeading * 1.2f, Color::Clear(),
                                     engine::ui::TextAnchor::MiddleLeft);
   layout->reward = winPanel->levelRewardText;
+  layout->rewardRow = reward;
   layout->counted = Label(Fill("Counted", reward), "30", type::kHeading * 1.2f, palette::kInk,
                           engine::ui::TextAnchor::MiddleLeft);
   Button* multiply =

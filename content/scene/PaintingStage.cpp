@@ -163,6 +163,77 @@ class ClearViewForPainting : public engine::Component {
   bool sinking_ = false;
 };
 
+// Painting done: the brush lifts off the object, turns to show itself whole (bristles down,
+// handle up and to the right, as a player pictures a brush) just above it, then flies off the
+// top right of the screen and is hidden. Left where the last stroke ended, its head would sit
+// behind the object with only the handle poking out.
+class BrushLeaves : public engine::Component {
+ public:
+  engine::Ref<LevelManager> lm;
+  float turnSeconds = 0.4f;   // lifting and turning to the shown pose
+  float holdSeconds = 0.35f;  // shown beside the object
+  float flySeconds = 0.5f;    // off the screen
+
+ protected:
+  void OnEnable() override {
+    if (LevelManager* l = lm.Get()) l->PaintingCompleted.Add(this, &BrushLeaves::Leave);
+  }
+  void OnDisable() override {
+    if (LevelManager* l = lm.Get()) l->PaintingCompleted.Remove(this, &BrushLeaves::Leave);
+  }
+  // After the painter's own moves, so the flight has the last word on the pose.
+  void LateUpdate() override {
+    if (t_ < 0.0f) return;
+    t_ += engine::Time::deltaTime();
+    const float turn = std::min(t_ / turnSeconds, 1.0f);
+    const float eased = 1.0f - (1.0f - turn) * (1.0f - turn);
+    const float fly = std::clamp((t_ - turnSeconds - holdSeconds) / flySeconds, 0.0f, 1.0f);
+    glm::vec3 p = glm::mix(fromPosition_, shownPosition_, eased) + flyAway_ * (fly * fly);
+    p += up_ * (0.03f * std::sin(6.0f * t_)) * (1.0f - fly);  // a little bob while it hovers
+    transform()->SetPosition(p);
+    transform()->SetRotation(glm::slerp(fromRotation_, shownRotation_, eased));
+    if (fly >= 1.0f) {
+      t_ = -1.0f;
+      for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>())
+        r->SetEnabled(false);
+    }
+  }
+
+ private:
+  void Leave() {
+    LevelManager* l = lm.Get();
+    const engine::Camera* cam = engine::Camera::main();
+    // Not in a bonus level (its time ends it) nor where there is no painting stage at all.
+    if (!l || !cam || (l->level && l->level->isBonusLevel) ||
+        TintoryGame::Managers::PlayerData::Instance()->buildType == 4)
+      return;
+    const engine::Transform* c = cam->transform();
+    up_ = c->up();
+    const glm::vec3 right = c->right(), back = -c->forward();
+    glm::vec3 centre = transform()->position(), extents(0.3f);
+    if (l->objectForPaint)
+      if (auto* r = l->objectForPaint->GetComponentInChildren<engine::MeshRenderer>()) {
+        centre = r->bounds().center;
+        extents = r->bounds().extents;
+      }
+    fromPosition_ = transform()->position();
+    fromRotation_ = transform()->rotation();
+    // The bristles' tip just over the object's top, a little right of its middle and toward
+    // the camera, so the whole brush stands clear of it.
+    shownPosition_ = centre + up_ * (extents.y + 0.12f) + right * (0.25f * extents.x) +
+                     back * (0.5f * extents.z + 0.2f);
+    // The look's handle runs along its up axis from the tip.
+    const glm::vec3 handle = glm::normalize(0.55f * right + 0.8f * up_ + 0.25f * back);
+    shownRotation_ = glm::quat(glm::vec3(0.0f, 1.0f, 0.0f), handle);
+    flyAway_ = 2.2f * right + 2.8f * up_;
+    t_ = 0.0f;
+  }
+
+  float t_ = -1.0f;
+  glm::vec3 fromPosition_{0.0f}, shownPosition_{0.0f}, flyAway_{0.0f}, up_{0.0f, 1.0f, 0.0f};
+  glm::quat fromRotation_{1.0f, 0.0f, 0.0f, 0.0f}, shownRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 std::shared_ptr<AnimationClip> Clip(const char* name, float length) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
@@ -189,6 +260,7 @@ void SetUpBrush(LevelManager& lm, const std::shared_ptr<engine::Material>& handl
   lm.brush->brushPaintMaterial = paintMaterial;
   DressBrush(*brushObject, handle, paintMaterial);
   brushObject->AddComponent<engine::BoxCollider>()->size = {0.2f, 1.0f, 0.2f};
+  brushObject->AddComponent<BrushLeaves>()->lm = &lm;
 
   if (engine::Camera* cam = engine::FindObjectOfType<engine::Camera>()) {
     auto* camAnim = cam->gameObject()->AddComponent<engine::Animation>();

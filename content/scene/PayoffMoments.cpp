@@ -7,9 +7,11 @@
 #include "content/scene/ContentComponents.h"
 #include "content/scene/SceneParts.h"
 #include "game/core/LevelManager.h"
+#include "game/hud/UIManager.h"
 #include "game/mixing/Liquid.h"
 #include "game/painting/BonusObjectsController.h"
 #include "game/progress/CoinsStack.h"
+#include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/animation/Animation.h"
@@ -20,7 +22,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/ProceduralSprites.h"
+#include "platform/ui/SafeArea.h"
 
 namespace TintoryContent {
 
@@ -218,6 +222,131 @@ class PayoffBeats : public engine::Component {
   engine::Ref<engine::Transform> pulse_;
 };
 
+// An overlay element's rectangle on the screen in pixels (origin bottom left): x, y the low
+// corner, z, w the high one.
+glm::vec4 ScreenRect(const engine::GameObject* go) {
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(go->transform());
+  if (!rt) return glm::vec4(0.0f);
+  const glm::vec2 size = engine::ui::LaidOutSize(*rt);
+  const glm::vec2 lo = -rt->pivot * size;
+  const glm::mat4 m = rt->localToWorldMatrix();
+  const glm::vec2 a(m * glm::vec4(lo, 0.0f, 1.0f)), b(m * glm::vec4(lo + size, 0.0f, 1.0f));
+  return {glm::min(a, b), glm::max(a, b)};
+}
+
+}  // namespace
+
+void WinShowcase::LateUpdate() {
+  LevelManager* l = lm.Get();
+  const TintoryGame::UI::UIManager* hud = TintoryGame::UI::UIManager::Instance();
+  engine::Camera* cam = engine::Camera::main();
+  const bool shown = l && hud && cam && hud->winPanel && hud->winPanel->activeInHierarchy() &&
+                     l->PaintingComplete() && l->objectForPaint && l->level &&
+                     !l->level->isBonusLevel;
+  if (!shown) {
+    if (GameObject* light = rays_.Get()) light->SetActive(false);
+    return;
+  }
+  engine::Transform* object = l->objectForPaint->transform();
+  auto* renderer = l->objectForPaint->GetComponentInChildren<engine::MeshRenderer>();
+  if (!renderer) return;
+  if (!started_) {
+    started_ = true;
+    t_ = 0.0f;
+    fromPosition_ = object->position();
+    fromRotation_ = object->rotation();
+    fromScale_ = object->localScale();
+    const engine::Bounds b = renderer->bounds();
+    centreOffset_ = b.center - fromPosition_;
+    extents_ = b.extents;
+    // The stand turns the object of a rotating level already (and that one is painted all over);
+    // the others are painted from the front only, so they sway rather than turn round.
+    sway_ = !l->level->isRotating;
+  }
+  t_ += engine::Time::unscaledDeltaTime();
+
+  // The free band of the screen between the top bar and the card, less a margin.
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  float top = h, bottom = 0.0f;
+  if (hud->moneyPanel && hud->moneyPanel->activeInHierarchy()) top = ScreenRect(hud->moneyPanel).y;
+  bottom = ScreenRect(hud->winPanel).w;
+  const float margin = margin_ * h;
+  const float bandTop = top - margin, bandBottom = bottom + margin;
+  if (bandTop - bandBottom < 0.1f * h) return;  // no room: leave the object where it is
+  const glm::vec2 spot(0.5f * w, 0.5f * (bandTop + bandBottom));
+
+  // At the object's present depth, the size one pixel has in the world.
+  const engine::Transform* c = cam->transform();
+  const glm::vec3 startCentre = fromPosition_ + centreOffset_;
+  const float depth = glm::dot(startCentre - c->position(), c->forward());
+  if (depth <= cam->nearClipPlane) return;
+  const float perPixel =
+      2.0f * depth * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / std::max(h, 1.0f);
+  // The object's outline on the screen, turned by the sway at most, then fitted to the band.
+  const float across = 2.0f * std::max(extents_.x, extents_.z) / perPixel;
+  const float tall = 2.0f * extents_.y / perPixel;
+  const float fit = std::min({fill * (bandTop - bandBottom) / std::max(tall, 1.0f),
+                              fill * w / std::max(across, 1.0f), maxScale});
+  const engine::Ray ray = cam->ScreenPointToRay(spot);
+  const float along = depth / std::max(glm::dot(ray.direction, c->forward()), 1e-3f);
+  const glm::vec3 target = ray.origin + ray.direction * along;
+
+  const float u = std::min(t_ / moveSeconds, 1.0f);
+  const float k = 1.0f - (1.0f - u) * (1.0f - u) * (1.0f - u);
+  const float scale = 1.0f + (fit - 1.0f) * k;
+  const glm::vec3 centre = glm::mix(startCentre, target, k);
+  const float yaw = sway_ ? swayDegrees * std::sin(t_ * 6.2831853f / swayPeriod) * k : 0.0f;
+  // Moved up the screen it would be seen from further below, showing its unpainted underside:
+  // it turns with the line of sight, so the camera keeps seeing the face that was painted.
+  const glm::quat facing = glm::slerp(glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                      glm::quat(glm::normalize(startCentre - c->position()),
+                                                glm::normalize(target - c->position())),
+                                      k);
+  const glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)) * facing;
+  object->SetLocalScale(fromScale_ * scale);
+  if (sway_) object->SetRotation(turn * fromRotation_);
+  // The centre's offset from the pivot turns with the object (a rotating level's stand turns it).
+  const glm::quat turned = object->rotation() * glm::inverse(fromRotation_);
+  object->SetPosition(centre - turned * (centreOffset_ * scale));
+
+  // The light behind it: a soft glow and slowly turning rays, facing the camera, a little
+  // further away than the object's back so the object covers their middle.
+  if (!rays_) BuildRays();
+  if (GameObject* light = rays_.Get()) {
+    light->SetActive(true);
+    const float radius = 0.5f * std::max(across, tall) * scale * perPixel;
+    const glm::vec3 behind = centre + c->forward() * (std::max(extents_.z, 0.2f) * scale + 0.3f);
+    light->transform()->SetPosition(behind);
+    light->transform()->SetRotation(c->rotation());
+    // The rays sprite is 2.56 units across at scale 1; out to about three times the object.
+    light->transform()->SetLocalScale(glm::vec3(std::max(radius, 0.3f) * 2.6f / 2.56f * k));
+    if (engine::Transform* spin = spin_.Get()) spin->SetLocalEulerAngles({0.0f, 0.0f, -14.0f * t_});
+  }
+}
+
+void WinShowcase::BuildRays() {
+  // The HUD's own light sprites, found by name: the HUD is built after this.
+  const engine::AssetStore& assets = engine::World::Current().assets();
+  const auto* glowSprite = assets.Find<engine::Sprite>("hud_glow");
+  const auto* raySprite = assets.Find<engine::Sprite>("hud_rays");
+  if (!glowSprite || !raySprite) return;
+  GameObject* light = GameObject::Create("WinShowcaseLight");
+  rays_ = light;
+  auto* glow = light->AddComponent<engine::SpriteRenderer>();
+  glow->sprite = glowSprite;
+  glow->color = Color(1.0f, 0.93f, 0.6f, 0.75f);
+  glow->sortingOrder = -2;
+  GameObject* spin = AddChild(*light, "Rays");
+  auto* rays = spin->AddComponent<engine::SpriteRenderer>();
+  rays->sprite = raySprite;
+  rays->color = Color(1.0f, 0.97f, 0.85f, 0.55f);
+  rays->sortingOrder = -1;
+  spin_ = spin->transform();
+}
+
+namespace {
+
 // Shows its sprite only when no other copy was shown within `gap` seconds.
 class SparkleThrottle : public engine::Component {
  public:
@@ -334,6 +463,7 @@ void AddPayoffMoments(LevelManager& lm, const MaterialPtr& spark) {
   beats->drops = drops;
   beats->ring = engine::ui::ProceduralSprites::Ring(engine::World::Current().assets(), "match_ring",
                                                     128, 8.0f, 6.0f);
+  go->AddComponent<WinShowcase>()->lm = &lm;
 }
 
 }  // namespace TintoryContent

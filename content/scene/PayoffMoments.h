@@ -3,7 +3,9 @@
 // when its painting is complete, and the reward coins bursting in front of the painting camera.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 
 #include "platform/Object.h"
@@ -12,6 +14,8 @@
 
 namespace engine {
 class Material;
+struct Sprite;
+class Transform;
 }  // namespace engine
 
 namespace TintoryGame::Managers {
@@ -33,6 +37,32 @@ class ViewAnchor : public engine::Component {
 
  private:
   bool placed_ = false;
+};
+
+// While the win card is up after a painting: the painted object eases into the free band of the
+// screen between the top bar and the card, fitted to it, swaying slowly, with a warm glow and
+// turning rays behind it. Real time, like the card.
+class WinShowcase : public engine::Component {
+ public:
+  engine::Ref<TintoryGame::Managers::LevelManager> lm;
+  float moveSeconds = 0.6f;
+  float fill = 0.7f;          // of the band's height or the screen's width, whichever is less
+  float maxScale = 1.2f;      // never blown up past this
+  float swayDegrees = 18.0f;  // either way
+  float swayPeriod = 4.0f;    // seconds
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  void BuildRays();
+  float margin_ = 0.02f;  // of the screen's height, above and below the object
+  bool started_ = false, sway_ = true;
+  float t_ = 0.0f;
+  glm::vec3 fromPosition_{0.0f}, fromScale_{1.0f}, centreOffset_{0.0f}, extents_{0.0f};
+  glm::quat fromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  engine::Ref<engine::GameObject> rays_;
+  engine::Ref<engine::Transform> spin_;
 };
 
 // The fireworks template's build: a few staggered bursts of glowing sparks, each small enough

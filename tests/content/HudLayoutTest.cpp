@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "game/progress/ShopPanel.h"
 #include "game/progress/WinPanel.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
@@ -104,14 +107,19 @@ class HudLayoutTest : public ::testing::Test {
   }
   void TearDown() override { game.reset(); }
 
-  // Checks the overlay at every shape; `state` names the moment in failure messages.
-  void CheckShapes(const std::string& state) {
+  // Runs `check` at every shape, laid out for it; `where` names the shape.
+  void ForEachShape(const std::function<void(const std::string& where)>& check) {
     for (const Shape shape : kShapes) {
       game->world().screenWidth = shape.w;
       game->world().screenHeight = shape.h;
       game->Step(3);  // the safe area follows the size, then the layout
-      Check(state + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      check(std::to_string(shape.w) + "x" + std::to_string(shape.h));
     }
+  }
+
+  // Checks the overlay at every shape; `state` names the moment in failure messages.
+  void CheckShapes(const std::string& state) {
+    ForEachShape([&](const std::string& where) { Check(state + " at " + where); });
   }
 
   void Check(const std::string& where) {
@@ -184,11 +192,7 @@ TEST_F(HudLayoutTest, PaintingWithItsBar) {
   ASSERT_TRUE(hud->paintBarText->gameObject()->activeInHierarchy());
   TintoryGame::MousePainter::Instance()->ObjectPainted.Invoke(0.628f);
   EXPECT_EQ(hud->paintBarText->text, "62%");
-  for (const Shape shape : kShapes) {
-    game->world().screenWidth = shape.w;
-    game->world().screenHeight = shape.h;
-    game->Step(3);
-    const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+  ForEachShape([&](const std::string& where) {
     const Box label = ScreenBox(
         *static_cast<const engine::RectTransform*>(hud->paintBarText->gameObject()->transform()));
     const Box panel =
@@ -199,7 +203,7 @@ TEST_F(HudLayoutTest, PaintingWithItsBar) {
                 label.min.y >= panel.min.y && label.max.y <= panel.max.y)
         << where << ": the share leaves the bar's panel";
     EXPECT_GE(label.min.x, track.max.x) << where << ": the share lies on the track";
-  }
+  });
 }
 
 TEST_F(HudLayoutTest, AFamilyStageWithItsStageDots) {
@@ -230,15 +234,12 @@ TEST_F(HudLayoutTest, TheShopAndTheGalleryLeaveTheBalanceAndTheLevelPanelInView)
   engine::GameObject* sheet = hud->galleryPanel->gameObject();
   engine::GameObject* view = hud->galleryPanel->galleryScreenPanelTransform->gameObject();
   ASSERT_TRUE(view->activeSelf());
-  for (const Shape shape : kShapes) {
-    game->world().screenWidth = shape.w;
-    game->world().screenHeight = shape.h;
-    game->Step(3);
+  ForEachShape([&](const std::string& where) {
     const Box picture = box(view);
     const float side = picture.max.x - picture.min.x;
     EXPECT_LE(picture.max.y - picture.min.y, side * 1.02f)
-        << shape.w << "x" << shape.h << ": the picture view is taller than the picture";
-  }
+        << where << ": the picture view is taller than the picture";
+  });
   const float opened = box(sheet).max.y - box(sheet).min.y;
   hud->galleryPanel->CloseGalleryScreenPanel();
   game->Step(3);
@@ -258,6 +259,62 @@ TEST_F(HudLayoutTest, TheWinCardBeforeAndAfterItsDelayedWayOut) {
                              panel->showNoThanksButtonDelay + 2.0));
   game->Seconds(1.0);  // the card has grown its last row
   CheckShapes("win card with its way out");
+}
+
+// The painted object on the screen: its bounds' corners as the camera sees them.
+Box ProjectedBox(const engine::Renderer& r) {
+  const engine::Camera* cam = engine::Camera::main();
+  const engine::Bounds b = r.bounds();
+  Box box;
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner =
+        b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    const glm::vec2 p(cam->WorldToScreenPoint(corner));
+    box.min = glm::min(box.min, p);
+    box.max = glm::max(box.max, p);
+  }
+  return box;
+}
+
+bool Meet(const Box& a, const Box& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// After a painting the object the player painted is the payoff: it is shown whole between the
+// top bar and the win card, touching neither, before and after the card's last row comes.
+TEST_F(HudLayoutTest, TheWinCardLeavesThePaintedObjectInViewAboveIt) {
+  Start(Profile(3, 1));
+  game->lm()->SetMixingComplete(true);
+  ASSERT_TRUE(game->RunUntil([&] { return hud->paintBarPanel->activeSelf(); }, 10.0));
+  game->lm()->SetPaintingComplete(true);
+  ASSERT_TRUE(game->RunUntil([&] { return hud->winPanel->activeSelf(); }, 10.0));
+  auto* panel = hud->winPanel->GetComponent<TintoryGame::UI::WinPanel>();
+  const auto* object = game->lm()->objectForPaint->GetComponentInChildren<engine::MeshRenderer>();
+  ASSERT_NE(object, nullptr);
+  const auto box = [](engine::GameObject* go) {
+    return DrawnBox(*static_cast<const engine::RectTransform*>(go->transform()));
+  };
+  const auto checkShapes = [&](const std::string& state) {
+    ForEachShape([&](const std::string& shape) {
+      const std::string where = state + " at " + shape;
+      game->Seconds(1.0);  // the object has eased to its new place
+      Check(where);
+      const Box seen = ProjectedBox(*object);
+      const Box card = box(hud->winPanel), money = box(hud->moneyPanel);
+      EXPECT_FALSE(Meet(seen, card)) << where << ": the object meets the win card";
+      EXPECT_FALSE(Meet(seen, money)) << where << ": the object meets the coin counter";
+      const float w = static_cast<float>(game->world().screenWidth);
+      const float h = static_cast<float>(game->world().screenHeight);
+      EXPECT_TRUE(seen.min.x >= 0.0f && seen.max.x <= w && seen.min.y >= 0.0f && seen.max.y <= h)
+          << where << ": the object is cut by the screen's edge";
+      // Big enough to be the payoff, not a speck.
+      EXPECT_GT(seen.max.x - seen.min.x, 0.35f * w) << where;
+    });
+  };
+  checkShapes("win card after a painting");
+  ASSERT_TRUE(game->RunUntil([&] { return panel->noThanksButton->gameObject()->activeSelf(); },
+                             panel->showNoThanksButtonDelay + 2.0));
+  checkShapes("win card after a painting, with its way out");
 }
 
 TEST_F(HudLayoutTest, TheShortWinCardOfAStageBeforeTheLast) {
