@@ -403,7 +403,32 @@ void HandleClearOfStands::LateUpdate() {
   }
   const float stepNow = degreesPerSecond * engine::Time::deltaTime();
   tilt_ += std::clamp(target - tilt_, -stepNow, stepNow);
-  transform()->SetLocalRotation(glm::angleAxis(glm::radians(tilt_), glm::vec3(1.0f, 0.0f, 0.0f)));
+  const glm::quat tilt = glm::angleAxis(glm::radians(tilt_), glm::vec3(1.0f, 0.0f, 0.0f));
+
+  // The lean toward the camera, only while the player paints away from any stand.
+  glm::quat want(1.0f, 0.0f, 0.0f, 0.0f);
+  const engine::Camera* cam = engine::Camera::main();
+  const engine::Transform* parent = transform()->parent();
+  const TintoryGame::MousePainter* painter = TintoryGame::MousePainter::Instance();
+  const LevelManager* lm = LevelManager::Instance();
+  bool standsIdle = true;
+  for (const auto& ref : stands)
+    if (const GameObject* stand = ref.Get(); stand && stand->activeInHierarchy())
+      standsIdle = false;
+  if (standsIdle && cam && parent && painter && painter->paintingEnabled && lm &&
+      !lm->PaintingComplete()) {
+    const glm::quat r = parent->rotation();
+    const glm::vec3 handle = r * (tilt * glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 back = -cam->transform()->forward();
+    glm::vec3 side = handle - back * glm::dot(handle, back);
+    if (glm::length(side) < 1e-3f) side = -cam->transform()->up();
+    side = glm::normalize(side);
+    const float a = glm::radians(leanFromView);
+    const glm::vec3 leaned = glm::normalize(side * std::sin(a) + back * std::cos(a));
+    want = glm::inverse(r) * glm::quat(handle, leaned) * r;  // the world turn, in r's frame
+  }
+  lean_ = glm::slerp(lean_, want, 1.0f - std::exp(-12.0f * engine::Time::deltaTime()));
+  transform()->SetLocalRotation(lean_ * tilt);
 }
 
 void AddPaintingStage(LevelManager& lm, const std::shared_ptr<engine::Material>& handle) {
