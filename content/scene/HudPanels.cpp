@@ -51,6 +51,14 @@ class GridLayout : public engine::Component {
   float maxScale = 1.25f;
   GameObject* cover = nullptr;
 
+  // The rows' height when laid out `width` wide, not limited by the element's own height.
+  float NaturalHeight(float width) const {
+    const int count = transform()->childCount();
+    const int rows = (count + columns - 1) / columns;
+    const float scale = std::min(maxScale, width / std::max(columns * cell.x, 1.0f));
+    return static_cast<float>(rows) * cell.y * scale;
+  }
+
  protected:
   void LateUpdate() override {
     auto* t = static_cast<RectTransform*>(transform());
@@ -80,26 +88,32 @@ class GridLayout : public engine::Component {
 // A sheet's insets from the top and bottom of the safe area (under the top bar).
 constexpr float kSheetTop = 300.0f, kSheetBottom = 20.0f;
 
-// Shortens a sheet to fit a square picture view while that view is up, so the opened picture
-// does not float in a tall empty card; the sheet keeps its top edge and gets its full height back
-// when the view closes.
+// Shortens a sheet to what it shows, so nothing floats in a tall empty card: a square picture
+// view (`cover`) while that view is up, else its grid of buttons at their natural size. The sheet
+// keeps its top edge under the top bar and is never taller than the room below it.
 class FitSheetToCover : public engine::Component {
  public:
   GameObject* cover = nullptr;
   float top = 0.0f, bottom = 0.0f;                  // the sheet's insets in the safe area
   float header = 0.0f, footer = 0.0f, side = 0.0f;  // the cover's band inside the sheet
+  const GridLayout* grid = nullptr;
+  float gridHeader = 0.0f, gridFooter = 0.0f;  // the grid's band inside the sheet
 
  protected:
   void LateUpdate() override {
     auto* r = static_cast<RectTransform*>(transform());
     auto* parent = static_cast<RectTransform*>(r->parent());
-    if (!cover || !parent) return;
+    if ((!cover && !grid) || !parent) return;
     const float room = engine::ui::LaidOutSize(*parent).y;
     const float full = room - (top + bottom);
     float height = full;
-    if (cover->activeSelf()) {
+    if (cover && cover->activeSelf()) {
       const float picture = engine::ui::LaidOutSize(*r).x - 2.0f * side;
       height = std::min(full, header + picture + footer);
+    } else if (grid && grid->transform()->childCount() > 0) {
+      const float width =
+          engine::ui::LaidOutSize(*static_cast<const RectTransform*>(grid->transform())).x;
+      height = std::min(full, gridHeader + grid->NaturalHeight(width) + gridFooter);
     }
     r->sizeDelta.y = height - room;
     r->anchoredPosition.y = 0.5f * room - top - 0.5f * height;
@@ -442,7 +456,12 @@ void AddShopPanel(engine::AssetStore& assets, GameObject* root, UIManager* hud, 
   auto* shopPanel = shop->AddComponent<TintoryGame::UI::ShopPanel>();
   shopPanel->buttonPrefab = ShopButtonTemplate(assets, s);
   GameObject* shopGrid = Band("Buttons", shop, 30.0f, 200.0f, 260.0f);
-  shopGrid->AddComponent<GridLayout>();
+  auto* fit = shop->AddComponent<FitSheetToCover>();
+  fit->grid = shopGrid->AddComponent<GridLayout>();
+  fit->top = kSheetTop;
+  fit->bottom = kSheetBottom;
+  fit->gridHeader = 200.0f;
+  fit->gridFooter = 260.0f;
   shop->AddComponent<ArtDrawer>();
   shopPanel->buttonsPanelTransform = shopGrid->transform();
   Button* purchase = MakeButton("PurchaseButton", shop, {0.5f, 0.0f}, {-215.0f, 130.0f},

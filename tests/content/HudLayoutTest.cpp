@@ -222,6 +222,21 @@ TEST_F(HudLayoutTest, TheShopAndTheGalleryLeaveTheBalanceAndTheLevelPanelInView)
   hud->ShowShopPanel();
   game->Step(2);
   CheckShapes("shop");
+  // The shop card fits its grid on tall phones too: no empty band above or below the vessels.
+  ForEachShape([&](const std::string& where) {
+    const auto boxOf = [](const engine::Transform* t) {
+      return ScreenBox(*static_cast<const engine::RectTransform*>(t));
+    };
+    const engine::Transform* grid = hud->shopPanel->buttonsPanelTransform;
+    ASSERT_GT(grid->childCount(), 0);
+    Box vessels;
+    for (int i = 0; i < grid->childCount(); ++i) vessels.Add(boxOf(grid->GetChild(i)));
+    const Box sheet = boxOf(hud->shopPanel->transform());
+    const Box buttons = boxOf(hud->shopPanel->purchaseButton->transform());
+    const float tall = sheet.max.y - sheet.min.y;
+    EXPECT_LT(vessels.min.y - buttons.max.y, 0.08f * tall) << where << ": a gap under the grid";
+    EXPECT_LT(sheet.max.y - vessels.max.y, 0.2f * tall) << where << ": a gap over the grid";
+  });
   hud->CloseShopPanel();
   hud->ShowGalleryPanel(0);
   game->Step(2);
