@@ -136,35 +136,36 @@ class PayoffBeats : public engine::Component {
     splash->transform()->SetPosition(top);
     // Many small drops that stretch along their flight, so the crown reads as thrown liquid,
     // and a finer spray flung higher around it.
+    // Big, fat drops that hang in the air a moment: the beat must read at a glance.
     BurstLook crown;
-    crown.count = 80;
-    crown.speed = 1.9f;
-    crown.lifetime = 0.7f;
-    crown.size = 0.05f;
+    crown.count = 70;
+    crown.speed = 3.0f;
+    crown.lifetime = 1.0f;
+    crown.size = 0.09f;
     crown.gravity = 0.6f;
     crown.radius = std::max(0.1f, radius * 0.6f);
-    crown.stretch = 0.06f;
+    crown.stretch = 0.05f;
     crown.fade = 0.35f;
     crown.color = l->CurColor();
     crown.color.a = 1.0f;
     engine::ParticleSystem* ps = AddBurst(*splash, crown, drops);
     ps->shape.shapeType = engine::ParticleSystemShapeType::Cone;
-    ps->shape.angle = 28.0f;
+    ps->shape.angle = 20.0f;
     splash->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});  // the cone opens upwards
     GameObject* spray = GameObject::Create("MatchSpray");
     spray->transform()->SetPosition(top);
     BurstLook fine = crown;
     fine.count = 40;
-    fine.speed = 2.5f;
-    fine.size = 0.028f;
+    fine.speed = 3.5f;
+    fine.size = 0.045f;
     fine.stretch = 0.03f;
     fine.radius = std::max(0.08f, radius * 0.4f);
     engine::ParticleSystem* sprayPs = AddBurst(*spray, fine, drops);
     sprayPs->shape.shapeType = engine::ParticleSystemShapeType::Cone;
-    sprayPs->shape.angle = 40.0f;
+    sprayPs->shape.angle = 30.0f;
     spray->transform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});
-    spray->AddComponent<AutoDestroy>()->lifetime = 1.2f;
-    splash->AddComponent<AutoDestroy>()->lifetime = 1.2f;
+    spray->AddComponent<AutoDestroy>()->lifetime = 1.4f;
+    splash->AddComponent<AutoDestroy>()->lifetime = 1.4f;
 
     if (ring) {
       GameObject* wave = GameObject::Create("MatchRing");
@@ -176,8 +177,8 @@ class PayoffBeats : public engine::Component {
       sprite->sortingOrder = 2;
       // Out to the liquid's rim: the ring sprite is 1.28 units across at scale 1.
       const float full = std::max(0.3f, radius * 2.0f / 1.28f);
-      wave->AddComponent<engine::Animation>()->AddClip(WidenClip(0.45f, full * 0.2f, full));
-      wave->AddComponent<AutoDestroy>()->lifetime = 0.45f;
+      wave->AddComponent<engine::Animation>()->AddClip(WidenClip(0.7f, full * 0.2f, full));
+      wave->AddComponent<AutoDestroy>()->lifetime = 0.7f;
     }
   }
 
