@@ -23,22 +23,38 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// Colours in a PNG screenshot, counted in the page itself (the browser decodes it).
-async function countColours(page, file) {
+// Decodes a PNG screenshot in the page itself (the browser decodes it) and runs `body` there
+// on the RGBA pixels of `rect` (the whole image when null): body(px, width, height, arg), where
+// width and height are the image's. `body` is sent as source, so it sees only its arguments.
+async function inScreenshot(page, file, rect, body, arg) {
   const data = fs.readFileSync(file).toString('base64');
-  return page.evaluate(async (b64) => {
+  return page.evaluate(async (b64, r, bodySource, a) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
     const c = new OffscreenCanvas(img.width, img.height);
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, img.width, img.height).data;
-    const seen = new Set();
-    for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
-    return { colours: seen.size, width: img.width, height: img.height };
-  }, data);
+    const box = r || { x: 0, y: 0, w: img.width, h: img.height };
+    const px = g.getImageData(box.x, box.y, box.w, box.h).data;
+    return new Function('return (' + bodySource + ')')()(px, img.width, img.height, a);
+  }, data, rect, body.toString(), arg);
 }
+
+// Colours in a PNG screenshot, and its size.
+const countColours = (page, file) => inScreenshot(page, file, null, (px, width, height) => {
+  const seen = new Set();
+  for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+  return { colours: seen.size, width, height };
+});
+
+// Pixels of a colour family (`test`, an expression in r, g, b) in a rectangle of a screenshot.
+const countPixels = (page, file, rect, test) => inScreenshot(page, file, rect, (px, w, h, t) => {
+  const f = new Function('r', 'g', 'b', 'return ' + t);
+  let n = 0;
+  for (let i = 0; i < px.length; i += 4) if (f(px[i], px[i + 1], px[i + 2])) n++;
+  return n;
+}, test);
 
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -200,24 +216,6 @@ async function touch(page, type, points) {
   await sessions.get(page).send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
   });
-}
-
-// Pixels of a colour family in a rectangle of a screenshot.
-async function countPixels(page, file, rect, test) {
-  const data = fs.readFileSync(file).toString('base64');
-  return page.evaluate(async (b64, r, testSource) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(r.x, r.y, r.w, r.h).data;
-    const f = new Function('r', 'g', 'b', 'return ' + testSource);
-    let n = 0;
-    for (let i = 0; i < px.length; i += 4) if (f(px[i], px[i + 1], px[i + 2])) n++;
-    return n;
-  }, data, rect, test);
 }
 
 await runCase('pour: two touches held at once pour from both pipes', async () => {
