@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "GameHarness.h"
@@ -32,11 +33,16 @@ namespace {
 
 constexpr engine::Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
 
-void OnlyThePlayersPipes(LevelData* level) {
+// The first level with only the player's two pipes (red left, blue right), loaded.
+std::unique_ptr<Game> PlayersPipesLevel() {
+  auto game = std::make_unique<Game>(Profile(3, 1));
+  LevelData* level = game->Level(3, 1);
   level->leftFlowColor = kRed;
   level->rightFlowColor = kBlue;
   level->addAutoFlow = false;
   level->addFlowOnStart = false;
+  game->Load();
+  return game;
 }
 
 engine::Material& LiquidMaterial(Game& game) {
@@ -44,9 +50,8 @@ engine::Material& LiquidMaterial(Game& game) {
 }
 
 TEST(SurfaceEffectsSceneTest, RipplesComeAndGoWhileAStreamPoursSoTheirNumberStaysSmall) {
-  Game game(Profile(3, 1));
-  OnlyThePlayersPipes(game.Level(3, 1));
-  game.Load();
+  const auto level = PlayersPipesLevel();
+  Game& game = *level;
   auto* lm = game.lm();
   lm->leftFlow->Emit();
 
@@ -76,9 +81,8 @@ TEST(SurfaceEffectsSceneTest, RipplesComeAndGoWhileAStreamPoursSoTheirNumberStay
 }
 
 TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUntilThePourEnds) {
-  Game game(Profile(3, 1));
-  OnlyThePlayersPipes(game.Level(3, 1));
-  game.Load();
+  const auto level = PlayersPipesLevel();
+  Game& game = *level;
   auto* lm = game.lm();
   auto* ribbon = lm->leftFlow->GetComponent<engine::ParticleSystemRenderer>();
   ASSERT_NE(ribbon, nullptr);
@@ -107,9 +111,8 @@ TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUnti
 
 TEST(SurfaceEffectsSceneTest, TheVesselGrowsIntoPlaceAtLevelStartUnlessTheClockStandsStill) {
   {
-    Game game(Profile(3, 1));
-    OnlyThePlayersPipes(game.Level(3, 1));
-    game.Load();
+    const auto level = PlayersPipesLevel();
+    Game& game = *level;
     engine::Transform* vessel = game.lm()->vessel->transform();
     const glm::vec3 rest(1.0f);  // as the scene builds it
     EXPECT_LT(vessel->localScale().x, 0.9f);
@@ -133,9 +136,8 @@ TEST(SurfaceEffectsSceneTest, TheVesselGrowsIntoPlaceAtLevelStartUnlessTheClockS
 }
 
 TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfterThePour) {
-  Game game(Profile(3, 1));
-  OnlyThePlayersPipes(game.Level(3, 1));
-  game.Load();
+  const auto level = PlayersPipesLevel();
+  Game& game = *level;
   auto* lm = game.lm();
   engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
   ASSERT_NE(surface, nullptr);
@@ -163,9 +165,8 @@ TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfter
 }
 
 TEST(SurfaceEffectsSceneTest, AnOverfilledVesselSpillsInTheLiquidsColourAfterTheCirclePops) {
-  Game game(Profile(3, 1));
-  OnlyThePlayersPipes(game.Level(3, 1));
-  game.Load();
+  const auto level = PlayersPipesLevel();
+  Game& game = *level;
   auto* lm = game.lm();
   while (!lm->Overflow() && lm->liquid->ParticlesCount() < 5000)
     lm->liquid->OnFlowCollision({}, lm->leftFlow);
@@ -208,9 +209,8 @@ TEST(SurfaceEffectsSceneTest, TheLiquidsSloshStaysANumberWhileTheClockStandsStil
 }
 
 TEST(SurfaceEffectsSceneTest, TheSwellRingsWhereAStreamLandsRidesOnTheLiquidAndSettlesAfter) {
-  Game game(Profile(3, 1));
-  OnlyThePlayersPipes(game.Level(3, 1));
-  game.Load();
+  const auto level = PlayersPipesLevel();
+  Game& game = *level;
   auto* lm = game.lm();
   engine::GameObject* layer = engine::GameObject::Find("LiquidSwell");
   ASSERT_NE(layer, nullptr);
