@@ -149,7 +149,7 @@ class WinCard : public engine::Component {
   static constexpr float kVideo = 715.0f;
   static constexpr float kLast = 845.0f;
   static constexpr float kFull = 940.0f;   // the card with its last row
-  static constexpr float kBottom = 70.0f;  // above the safe area's bottom edge
+  static constexpr float kBottom = 40.0f;  // above the safe area's bottom edge
 
   RectTransform* face = nullptr;
   RectTransform* next = nullptr;
