@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
 #include "content/scene/SceneParts.h"
 #include "game/core/LevelManager.h"
@@ -427,10 +428,30 @@ void TuneRewardCoins(GameObject& root) {
     // Tipped back a little from facing the camera, so the rim shows. Only about x: the flight
     // ends on the coin's z angle, which a turn about z as well would never settle.
     const glm::vec3 facing{-62.0f, 0.0f, 0.0f};
+    // A plain disc reads as a yellow button: a deeper gold ring stands out of both faces inside
+    // the rim, around a raised bright centre, as on a minted coin.
+    static const auto ringMesh = Meshes::Cylinder("coin_ring", 0.095f, 0.038f, 24);
+    static const auto centreMesh = Meshes::Cylinder("coin_centre", 0.078f, 0.042f, 24);
+    static const auto ringMaterial = [] {
+      auto m = std::make_shared<engine::Material>("Standard", "coin_ring");
+      m->SetColor(Color(0.85f, 0.5f, 0.05f));
+      m->SetFloat("_Glossiness", 0.85f);
+      return m;
+    }();
+    static const auto centreMaterial = [] {
+      auto m = std::make_shared<engine::Material>("Standard", "coin_centre");
+      m->SetColor(Color(1.0f, 0.8f, 0.2f));
+      m->SetColor("_EmissionColor", Color(0.15f, 0.1f, 0.0f));
+      m->SetFloat("_Glossiness", 0.9f);
+      return m;
+    }();
     for (GameObject* coin : stack->coins) {
       if (!coin) continue;
       coin->transform()->SetLocalEulerAngles(facing);
       coin->transform()->SetLocalScale(glm::vec3(0.6f));
+      // The coin's own disc runs from y = 0 to 0.03: both stand out of it either side.
+      AddMesh(*AddChild(*coin, "CoinRing", {0.0f, -0.004f, 0.0f}), ringMesh, ringMaterial);
+      AddMesh(*AddChild(*coin, "CoinCentre", {0.0f, -0.006f, 0.0f}), centreMesh, centreMaterial);
     }
     if (stack->coinsTarget) {
       stack->coinsTarget->SetLocalEulerAngles(facing);
