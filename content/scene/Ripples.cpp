@@ -125,7 +125,8 @@ void AddLiquidRipples(LevelManager& lm) {
   look->liquid = lm.liquid->gameObject();
   layer->AddComponent<engine::MeshFilter>()->SetSharedMesh(disc);
   auto material = std::make_shared<engine::Material>("LiquidRipples", "liquid_ripples");
-  material->SetFloat("_TexelStep", 1.0f / static_cast<float>(kFieldTexels));
+  // Slopes taken over two texels: the step's texel-sized ripple noise stays out of the light.
+  material->SetFloat("_TexelStep", 2.0f / static_cast<float>(kFieldTexels));
   material->SetFloat("_Tilt", 24.0f);
   auto* renderer = layer->AddComponent<engine::MeshRenderer>();
   renderer->SetSharedMaterial(material);
