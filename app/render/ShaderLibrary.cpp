@@ -797,7 +797,10 @@ ShaderDef BlitShader(const char* name, const std::string& fragment) {
 }  // namespace
 
 std::string Prelude(bool es) {
+  // Samplers too: at their default low precision a texel may come back rounded, which loses
+  // the fine channel of a ripple height.
   return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+              "precision highp sampler2D;\n"
             : "#version 330 core\n";
 }
 
