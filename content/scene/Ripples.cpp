@@ -29,7 +29,7 @@ namespace {
 
 // The height field's texels across the surface: rings stay round and smooth on the widest
 // glass on a large phone, and the simulation costs a few small passes a frame.
-constexpr int kFieldTexels = 128;
+constexpr int kFieldTexels = 96;
 constexpr engine::Color kRest{0.5f, 0.5f, 0.5f, 1.0f};
 
 // A flat disc of diameter 1 in the x-z plane, facing up, its texture coordinates the x-z
@@ -125,8 +125,8 @@ void AddLiquidRipples(LevelManager& lm) {
   look->liquid = lm.liquid->gameObject();
   layer->AddComponent<engine::MeshFilter>()->SetSharedMesh(disc);
   auto material = std::make_shared<engine::Material>("LiquidRipples", "liquid_ripples");
-  // Slopes taken over two texels: the step's texel-sized ripple noise stays out of the light.
-  material->SetFloat("_TexelStep", 2.0f / static_cast<float>(kFieldTexels));
+  // Slopes taken a texel and a half apart: the step's texel-sized noise stays out of the light.
+  material->SetFloat("_TexelStep", 1.5f / static_cast<float>(kFieldTexels));
   material->SetFloat("_Tilt", 24.0f);
   auto* renderer = layer->AddComponent<engine::MeshRenderer>();
   renderer->SetSharedMaterial(material);
@@ -135,8 +135,8 @@ void AddLiquidRipples(LevelManager& lm) {
   collider->SetSharedMesh(disc);
   collider->isTrigger = true;  // streams and drops pass through; only touches are cast at it
   auto* ripples = layer->AddComponent<RippleSystem>();
-  ripples->dropSize = 4.0f;   // a fingertip: a twenty-fifth of the surface across
-  ripples->damping = 0.985f;  // rings fade out within about two seconds
+  ripples->dropSize = 4.0f;  // a fingertip: a twenty-fifth of the surface across
+  ripples->damping = 0.98f;  // rings fade within about two seconds, before their echoes pile up
   ripples->_bufferCurrent = std::make_shared<engine::RenderTexture>(
       "liquid_ripples", kFieldTexels, kFieldTexels, engine::TextureFormat::RGBAFloat);
 }
