@@ -25,7 +25,7 @@ class LiquidRipples : public engine::Component {
   engine::Ref<engine::GameObject> liquid;
   float liquidRadius = 0.5f;   // of the liquid mesh at scale 1
   float lift = 0.05f;          // above the liquid's top, clear of its own small waves
-  float settleSeconds = 3.0f;  // after the last press, the rings are gone
+  float settleSeconds = 2.2f;  // after the last press, the rings have faded (0.98 a step)
 
   bool running() const { return running_; }
 
