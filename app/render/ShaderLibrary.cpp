@@ -499,9 +499,21 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUV) * _Color; }
 )";
 
-// Ripple height field, stored around mid grey (0.5 = at rest) in every channel.
-// Pass 0 adds a round drop at "_MousePos" (texture space; a rain drop's unit vector is folded
-// into it) of radius "_DropSize" hundredths of the texture.
+// Ripple height field around mid grey (0.5 = at rest). Eight bits would leave small waves
+// stepping in place for ever, so a height is kept in two channels: red the coarse part, green the
+// fine one (mid grey everywhere still reads as at rest).
+const char* const kRippleHeight = R"(
+float Height(vec4 t) { return t.r + t.g / 255.0 - 0.5; }
+vec4 PackHeight(float h) {
+  float v = clamp(h + 0.5, 0.0, 1.0) * 255.0;
+  float coarse = floor(v);
+  return vec4(coarse / 255.0, v - coarse, 0.5, 1.0);
+}
+)";
+
+// Pass 0: a finger pressing the surface down at "_MousePos" (texture space; a rain drop's unit
+// vector is folded into it), a dent of radius "_DropSize" hundredths of the texture. The surface
+// is pulled towards the dent rather than dug deeper, so a finger held still keeps one dent.
 const char* const kRippleDropFragment = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _MousePos;
@@ -509,19 +521,21 @@ uniform float _DropSize;
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float h = texture(_MainTex, vUV).r - 0.5;
+  float h = Height(texture(_MainTex, vUV));
   vec2 centre = (_MousePos.x < 0.0 || _MousePos.y < 0.0 || _MousePos.x > 1.0 || _MousePos.y > 1.0)
                     ? _MousePos.xy * 0.5 + 0.5
                     : _MousePos.xy;
   float radius = max(_DropSize, 0.05) * 0.01;
   float d = length(vUV - centre) / radius;
-  h -= 0.25 * exp(-d * d);
-  float v = clamp(h + 0.5, 0.0, 1.0);
-  fragColor = vec4(v, v, v, 1.0);
+  float dent = -0.3 * exp(-d * d);
+  float w = 1.0 - smoothstep(0.0, 2.0, d);
+  h -= max(h - dent, 0.0) * w;
+  fragColor = PackHeight(h);
 }
 )";
 
-// Pass 1: one step of the two-buffer wave equation, damped.
+// Pass 1: one step of the two-buffer wave equation, damped. Outside the round surface nothing
+// moves, so waves turn back at the glass's wall instead of at the square's edge.
 const char* const kRippleStepFragment = R"(
 uniform sampler2D _MainTex;
 uniform sampler2D _PrevTex;
@@ -530,14 +544,44 @@ uniform vec2 uTexelSize;
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float l = texture(_MainTex, vUV - vec2(uTexelSize.x, 0.0)).r;
-  float r = texture(_MainTex, vUV + vec2(uTexelSize.x, 0.0)).r;
-  float d = texture(_MainTex, vUV - vec2(0.0, uTexelSize.y)).r;
-  float u = texture(_MainTex, vUV + vec2(0.0, uTexelSize.y)).r;
-  float prev = texture(_PrevTex, vUV).r - 0.5;
-  float h = ((l + r + d + u - 2.0) * 0.5 - prev) * clamp(_Damping, 0.0, 1.0);
-  float v = clamp(h + 0.5, 0.0, 1.0);
-  fragColor = vec4(v, v, v, 1.0);
+  float l = Height(texture(_MainTex, vUV - vec2(uTexelSize.x, 0.0)));
+  float r = Height(texture(_MainTex, vUV + vec2(uTexelSize.x, 0.0)));
+  float d = Height(texture(_MainTex, vUV - vec2(0.0, uTexelSize.y)));
+  float u = Height(texture(_MainTex, vUV + vec2(0.0, uTexelSize.y)));
+  float prev = Height(texture(_PrevTex, vUV));
+  float h = ((l + r + d + u) * 0.5 - prev) * clamp(_Damping, 0.0, 1.0);
+  if (length(vUV - 0.5) > 0.5) h = 0.0;
+  fragColor = PackHeight(h);
+}
+)";
+
+// Ripples on a liquid's top, from the height field in _MainTex (packed as above): only light and
+// shade, so the liquid's own colour still reads. Slopes turned to the light brighten, those turned
+// away darken; _Tilt steepens the slopes for the light, _TexelStep is one texel of the field.
+const char* const kLiquidRipplesFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Tilt;
+uniform float _TexelStep;
+float Level(vec2 uv) {
+  vec4 t = texture(_MainTex, uv);
+  return t.r + t.g / 255.0;
+}
+void main() {
+  vec2 e = vec2(_TexelStep, 0.0);
+  float dx = Level(vUV + e.xy) - Level(vUV - e.xy);
+  float dz = Level(vUV + e.yx) - Level(vUV - e.yx);
+  float inside = 1.0 - smoothstep(0.44, 0.5, length(vUV - 0.5));
+  vec3 n = normalize(vec3(-dx * _Tilt, 1.0, -dz * _Tilt));
+  vec3 v = ViewDir();
+  vec3 up = vec3(0.0, 1.0, 0.0);
+  float glint = max(Highlight(n, v, 24.0) - Highlight(up, v, 24.0), 0.0);
+  float facing = dot(n, uLightDir) - dot(up, uLightDir);
+  float bright = (glint * 1.2 + max(facing, 0.0) * 2.0) * inside;
+  float dark = max(-facing, 0.0) * 1.5 * inside;
+  vec3 light = mix(_Color.rgb, vec3(1.0), 0.7);
+  fragColor = bright >= dark ? vec4(light, min(bright, 0.8))
+                             : vec4(_Color.rgb * 0.4, min(dark, 0.4));
 }
 )";
 
@@ -714,6 +758,20 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   swell.defaults.push_back({"_Strength", glm::vec4(0.0f)});
   out.push_back(swell);
 
+  ShaderDef ripples = MeshShader("LiquidRipples", kLiquidRipplesFragment, true);
+  ripples.blend = BlendMode::Alpha;
+  ripples.transparentByDefault = true;
+  ripples.depthWrite = false;
+  ripples.defaults.push_back({"_Tilt", glm::vec4(12.0f)});
+  ripples.defaults.push_back({"_TexelStep", glm::vec4(1.0f / 128.0f)});
+  out.push_back(ripples);
+
+  // Thin cloth (a pennant): lit like Standard, seen from both sides.
+  ShaderDef cloth = MeshShader("Cloth", kStandardFragment, true);
+  cloth.cull = CullMode::None;
+  cloth.defaults.push_back({"_Glossiness", glm::vec4(0.3f)});
+  out.push_back(cloth);
+
   ShaderDef fillLine = MeshShader("FillLine", kFillLineFragment, false);
   fillLine.blend = BlendMode::Alpha;
   fillLine.transparentByDefault = true;
@@ -724,7 +782,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   return out;
 }
 
-ShaderDef BlitShader(const char* name, const char* fragment) {
+ShaderDef BlitShader(const char* name, const std::string& fragment) {
   ShaderDef d;
   d.name = name;
   d.layout = VertexLayout::Blit;
@@ -739,7 +797,10 @@ ShaderDef BlitShader(const char* name, const char* fragment) {
 }  // namespace
 
 std::string Prelude(bool es) {
+  // Samplers too: at their default low precision a texel may come back rounded, which loses
+  // the fine channel of a ripple height.
   return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+              "precision highp sampler2D;\n"
             : "#version 330 core\n";
 }
 
@@ -757,8 +818,10 @@ const ShaderDef* FindSurfaceShader(std::string_view name) {
 const std::vector<BlitPassDef>& BlitPasses() {
   static const std::vector<BlitPassDef> passes = {
       {"BlitCopy", 0, BlitShader("BlitCopy#0", kBlitCopyFragment)},
-      {"RippleSimulation", 0, BlitShader("RippleSimulation#0", kRippleDropFragment)},
-      {"RippleSimulation", 1, BlitShader("RippleSimulation#1", kRippleStepFragment)},
+      {"RippleSimulation", 0,
+       BlitShader("RippleSimulation#0", std::string(kRippleHeight) + kRippleDropFragment)},
+      {"RippleSimulation", 1,
+       BlitShader("RippleSimulation#1", std::string(kRippleHeight) + kRippleStepFragment)},
       // Surface shaders drawn into a render texture show the source through their tint.
       {"Unlit", 0, BlitShader("Unlit#0", kBlitTintFragment)},
       {"Sprite", 0, BlitShader("Sprite#0", kBlitTintFragment)},

@@ -42,7 +42,7 @@ std::string Prelude(bool es);
 
 // The shaders materials choose by name: "Standard", "Glass", "Liquid", "Unlit", "Sprite",
 // "Particle", "Spark", "Stream", "ImpactRings", "Outline", "Transparent", "FillLine",
-// "Paintable".
+// "Paintable", "LiquidSwell", "LiquidRipples", "Cloth".
 const std::vector<ShaderDef>& SurfaceShaders();
 const ShaderDef* FindSurfaceShader(std::string_view name);
 

@@ -8,6 +8,8 @@
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
 #include "content/scene/PayoffMoments.h"
+#include "content/scene/Pennant.h"
+#include "content/scene/Ripples.h"
 #include "content/scene/SaveNotice.h"
 #include "content/scene/SceneParts.h"
 #include "content/scene/SceneTuning.h"
@@ -405,6 +407,8 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   lm->tutorBrush = tutorBrush;
 
   AddSurfaceEffects(*lm);
+  AddLiquidRipples(*lm);
+  AddMastPennant(*lm);
   AddPayoffMoments(*lm, kit.spark);
   AddPaintingStage(*lm, kit.brush);  // the brushes' look: handle, ferrule, bristles
   AddHud(*kit.assets, *lm);          // after the paint controller and the brush it subscribes to

@@ -52,6 +52,9 @@ void RippleSystem::OnEnable() {
   _waterSizeHeight = _bufferCurrent->height();
   _bufferPrev = std::make_unique<engine::RenderTexture>(
       _bufferCurrent->name() + "_prev", _waterSizeWidth, _waterSizeHeight, kHeightFormat);
+  // A new buffer holds nothing; the first frame's clear comes only once, so a system enabled
+  // again would otherwise step against an empty field and throw the whole surface up.
+  engine::Graphics::Clear(*_bufferPrev, kRestLevel);
   if (auto* r = GetComponent<engine::Renderer>())
     if (engine::Material* m = r->material()) m->SetMainTexture(&_bufferCurrent->cpu);
 }

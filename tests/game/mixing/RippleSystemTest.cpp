@@ -139,6 +139,19 @@ TEST_F(RippleSystemTest, HeadlessTheBuffersRestAtMidGreyAndTheStepsAreStillCount
       ASSERT_EQ(c, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
 }
 
+// Content switches a surface's ripples off while nobody touches it: switched on again, the new
+// previous buffer must rest like the other, or the first step throws the whole surface up.
+TEST_F(RippleSystemTest, EnabledAgainTheNewPreviousBufferRestsAtMidGrey) {
+  RippleSystem* r = MakePool({0, 0, 0}, {1, 1, 1});
+  runner.Step(3);
+  r->SetEnabled(false);
+  runner.Step();
+  r->SetEnabled(true);
+  ASSERT_NE(r->bufferPrev(), nullptr);
+  for (const engine::Color& c : r->bufferPrev()->cpu.GetPixels())
+    ASSERT_EQ(c, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
 struct DampingCase {
   float content;
   float used;
