@@ -181,6 +181,12 @@ void Snapshot::Draw(const engine::Mesh& mesh, const glm::mat4& model,
     materials_.push_back(material);
     materialIndex = materials_.size() - 1;
   }
+  // Room for every triangle at once: grown by doubling, a glass's thousands of waiting
+  // triangles held up to three times their size while they moved.
+  std::vector<Pending>& waiting = material.transparent ? pending_ : opaque_;
+  const size_t needed = waiting.size() + mesh.triangles().size();
+  if ((material.transparent || banded) && needed > waiting.capacity())
+    waiting.reserve(std::max(needed, waiting.capacity() + waiting.capacity() / 2));
   for (const glm::uvec3& t : mesh.triangles()) {
     if (!ok[t.x] || !ok[t.y] || !ok[t.z]) continue;
     const Vertex &a = verts[t.x], &b = verts[t.y], &c = verts[t.z];
