@@ -222,7 +222,7 @@ int64_t Mixer::framesRendered() const {
 
 Mixer::Voice Mixer::Start(std::shared_ptr<const AudioClip> clip) {
   Voice v;
-  if (clip->streamed()) v.stream = clip->openStream();
+  if (clip->streamed()) v.stream = clip->openStream();  // none opened: the voice is silent
   v.clip = std::move(clip);
   return v;
 }
@@ -259,7 +259,7 @@ void Mixer::FillWindow(Voice& v, int64_t first, int64_t last) {
 bool Mixer::Skip(Voice& v, int frames) {
   v.position += v.rate * frames;
   const double length = static_cast<double>(v.clip->frames());
-  if (v.stream) {
+  if (v.clip->streamed()) {
     if (!v.loop && v.position >= length) return false;
     const int64_t at = static_cast<int64_t>(v.position);
     FillWindow(v, at, at + 1);
@@ -315,7 +315,7 @@ bool Mixer::MixStream(Voice& v, float* out, int frames, const float* master) {
 }
 
 bool Mixer::MixVoice(Voice& v, float* out, int frames, const float* master) {
-  if (v.stream) return MixStream(v, out, frames, master);
+  if (v.clip->streamed()) return MixStream(v, out, frames, master);
   const AudioClip& clip = *v.clip;
   const int64_t length = clip.frames();
   const int16_t* s = clip.samples.data();
