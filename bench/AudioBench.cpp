@@ -14,10 +14,14 @@ namespace {
 using TintoryContent::Sound;
 using TintoryContent::SoundBank;
 
-void BM_MixWhilePouringWithMusic(benchmark::State& state) {
+// The music as the game plays it: made as it plays. `wholeMusic` plays it from one clip in
+// memory instead, to show what making it costs the mixer.
+void MixWhilePouring(benchmark::State& state, bool wholeMusic) {
   const SoundBank& bank = SoundBank::Get();
   engine::Mixer mixer;
-  mixer.PlayMusic(bank.clip(Sound::Music), 1.0f, 0.0f);
+  mixer.PlayMusic(wholeMusic ? SoundBank::ClipPtr(TintoryContent::SynthesiseSound(Sound::Music))
+                             : bank.clip(Sound::Music),
+                  1.0f, 0.0f);
   engine::PlayOptions loop;
   loop.loop = true;
   mixer.Play(bank.clip(Sound::PourLeft), loop);
@@ -40,7 +44,14 @@ void BM_MixWhilePouringWithMusic(benchmark::State& state) {
       1024.0 / engine::Mixer::kSampleRate / 100.0,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_MixWhilePouringWithMusic(benchmark::State& state) {
+  MixWhilePouring(state, false);
+}
 BENCHMARK(BM_MixWhilePouringWithMusic);
+void BM_MixWhilePouringWithMusicInMemory(benchmark::State& state) {
+  MixWhilePouring(state, true);
+}
+BENCHMARK(BM_MixWhilePouringWithMusicInMemory);
 
 // Making every sound once, as the worker does at start-up.
 void BM_SynthesiseAllSounds(benchmark::State& state) {

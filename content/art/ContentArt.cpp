@@ -175,11 +175,18 @@ void PrepareContentArt(engine::World& world, TintoryGame::Catalogues& catalogues
       const engine::Sprite* sprite = store.Find<engine::Sprite>("icon_" + vessel);
       if (!sprite) sprite = AddSprite(store, "icon_" + vessel);
       engine::Texture* texture = TextureOf(store, sprite);
+      const Color liquid = LiquidFor(vessel);
+      if (const VesselLook* look = LookOf(*t); texture && look) {
+        // One of ours: its glass is made while the icon is drawn, not held for the run.
+        Defer(*texture, kIconSize, [name = look->name, glass = look->glass, liquid] {
+          return RenderVesselIcon(*VesselMesh(name), glass, liquid, kIconSize);
+        });
+        continue;
+      }
       const std::vector<StillLifePart> parts = PartsOf(world, *t);
       if (!texture || parts.empty()) continue;
       // The vessel's look is its root mesh and material, as the level gives them to its vessel.
       const StillLifePart glass = parts.front();
-      const Color liquid = LiquidFor(vessel);
       Defer(*texture, kIconSize, [glass, liquid] {
         return RenderVesselIcon(*glass.mesh, glass.color, liquid, kIconSize);
       });

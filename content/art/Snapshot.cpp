@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/trigonometric.hpp>
@@ -181,6 +182,12 @@ void Snapshot::Draw(const engine::Mesh& mesh, const glm::mat4& model,
     materials_.push_back(material);
     materialIndex = materials_.size() - 1;
   }
+  // Room for every triangle at once: grown by doubling, a glass's thousands of waiting
+  // triangles held up to three times their size while they moved.
+  std::vector<Pending>& waiting = material.transparent ? pending_ : opaque_;
+  const size_t needed = waiting.size() + mesh.triangles().size();
+  if ((material.transparent || banded) && needed > waiting.capacity())
+    waiting.reserve(std::max(needed, waiting.capacity() + waiting.capacity() / 2));
   for (const glm::uvec3& t : mesh.triangles()) {
     if (!ok[t.x] || !ok[t.y] || !ok[t.z]) continue;
     const Vertex &a = verts[t.x], &b = verts[t.y], &c = verts[t.z];
@@ -358,8 +365,13 @@ Color Snapshot::Shade(const Vertex& a, const Vertex& b, const Vertex& c, float w
 }
 
 std::vector<Color> Snapshot::Finish() {
-  std::stable_sort(pending_.begin(), pending_.end(),
-                   [](const Pending& x, const Pending& y) { return x.depth > y.depth; });
+  // Farthest first, in the order drawn among equals; sorted as indices, since a stable sort of
+  // the triangles themselves takes a buffer of half of them.
+  std::vector<uint32_t> order(pending_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [this](uint32_t x, uint32_t y) {
+    return pending_[x].depth > pending_[y].depth;
+  });
   std::vector<Color> out(static_cast<size_t>(width_) * static_cast<size_t>(height_));
   const float n = static_cast<float>(ss_ * ss_);
   for (bandRow0_ = 0; bandRow0_ < height_; bandRow0_ += bandRows_) {
@@ -368,7 +380,10 @@ std::vector<Color> Snapshot::Finish() {
       std::fill(depth_.begin(), depth_.end(), -kFar);
     }
     for (const Pending& p : opaque_) Raster(p.v[0], p.v[1], p.v[2], materials_[p.material], false);
-    for (const Pending& p : pending_) Raster(p.v[0], p.v[1], p.v[2], materials_[p.material], true);
+    for (uint32_t i : order) {
+      const Pending& p = pending_[i];
+      Raster(p.v[0], p.v[1], p.v[2], materials_[p.material], true);
+    }
     const int rows = std::min(bandRows_, height_ - bandRow0_);
     for (int by = 0; by < rows; ++by) {
       const int y = bandRow0_ + by;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "content/art/Snapshot.h"
 #include "content/meshes/Primitives.h"
@@ -281,17 +283,54 @@ const std::vector<VesselLook>& VesselLooks() {
   return looks;
 }
 
+std::shared_ptr<engine::Mesh> VesselMesh(const std::string& name) {
+  // A glass is thousands of vertices and only the selected one stands in the scene: the others
+  // are made while their shop icon is drawn and given up after it. The one last placed stays, so
+  // the next level's copy of it is not made again while the old scene lets go of it.
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<engine::Mesh>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::weak_ptr<engine::Mesh>& slot = made[name];
+  std::shared_ptr<engine::Mesh> mesh = slot.lock();
+  if (!mesh) {
+    mesh = MeshFor(name);
+    slot = mesh;
+  }
+  return mesh;
+}
+
+namespace {
+// A vessel template's build: the glass from VesselMesh, so only a placed vessel holds its mesh.
+struct PlaceVessel {
+  std::string name;
+  std::shared_ptr<engine::Material> material;
+  std::shared_ptr<std::shared_ptr<engine::Mesh>> placed;  // the last vessel placed, any of them
+  void operator()(engine::GameObject& root) const {
+    *placed = VesselMesh(name);
+    AddMesh(root, *placed, material, false);
+  }
+};
+}  // namespace
+
 void RegisterVessels(engine::AssetStore& store) {
+  auto placed = std::make_shared<std::shared_ptr<engine::Mesh>>();
   for (const VesselLook& look : VesselLooks()) {
-    auto mesh = MeshFor(look.name);
     auto material = std::make_shared<engine::Material>("Glass", "vessel_" + look.name + "_glass");
     material->SetColor(look.glass);
     material->renderQueue = engine::Material::kTransparentQueue;
     auto t = std::make_unique<engine::Template>();
     t->name = "vessel_" + look.name;
-    t->build = [mesh, material](engine::GameObject& root) { AddMesh(root, mesh, material, false); };
+    t->build = PlaceVessel{look.name, material, placed};
     store.Add(std::move(t));
   }
+}
+
+const VesselLook* LookOf(const engine::Template& vesselTemplate) {
+  const PlaceVessel* place = vesselTemplate.build.target<PlaceVessel>();
+  if (!place) return nullptr;
+  for (const VesselLook& look : VesselLooks())
+    if (look.name == place->name) return &look;
+  return nullptr;
 }
 
 std::vector<Color> RenderVesselIcon(const engine::Mesh& mesh, Color glass, Color liquid, int size) {

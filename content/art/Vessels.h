@@ -6,6 +6,7 @@
 // enough for the pipes' streams (kStreamClearance).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,14 @@ struct VesselLook {
 // Every vessel in shop order, as vessels.json lists them.
 const std::vector<VesselLook>& VesselLooks();
 
+// The glass mesh of vessel `name` (one of VesselLooks), made when first asked for and shared
+// while anything holds it. Any thread.
+std::shared_ptr<engine::Mesh> VesselMesh(const std::string& name);
+
 // Adds the vessel templates: mesh filter and "Glass" renderer on the root, at the origin.
 void RegisterVessels(engine::AssetStore& store);
+// The look of a template RegisterVessels made; null for any other template.
+const VesselLook* LookOf(const engine::Template& vesselTemplate);
 
 // A shop icon: the mesh drawn as the given glass with a column of `liquid` inside, seen from a
 // little above as in the game, on a clear background.

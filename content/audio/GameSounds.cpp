@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -17,8 +18,9 @@ namespace TintoryContent {
 
 namespace {
 
-constexpr int kRate = 48000;       // effects
-constexpr int kMusicRate = 24000;  // the music is soft and low: half the rate is plenty
+constexpr int kRate = 48000;        // effects
+constexpr int kMusicRate = 24000;   // the music is soft and low: half the rate is plenty
+constexpr double kMusicDb = -25.0;  // the music's level, well under the effects
 constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<float>;
@@ -218,22 +220,42 @@ void EdgeFades(Buffer& b, double seconds = 0.004) {
   }
 }
 
+// A sound's level, sample by sample: the loudest 300 ms window's RMS and the peak.
+class Level {
+ public:
+  Level(size_t samples, int rate) : ring_(std::min(samples, static_cast<size_t>(rate * 3 / 10))) {}
+  void Add(float x) {
+    if (ring_.empty()) return;
+    sum_ += static_cast<double>(x) * x;
+    float& old = ring_[seen_ % ring_.size()];
+    if (seen_ >= ring_.size()) sum_ -= static_cast<double>(old) * old;
+    old = x;
+    if (seen_ + 1 >= ring_.size()) best_ = std::max(best_, sum_);
+    peak_ = std::max(peak_, std::fabs(x));
+    ++seen_;
+  }
+  // The gain that brings the loudest window's RMS to `rmsDb`, the peak kept under -1 dBFS;
+  // 1 for silence.
+  double Gain(double rmsDb) const {
+    if (ring_.empty()) return 1.0;
+    const double rms = std::sqrt(best_ / static_cast<double>(ring_.size()));
+    if (rms <= 0.0 || peak_ <= 0.0f) return 1.0;
+    return std::min(std::pow(10.0, rmsDb / 20.0) / rms, 0.89 / peak_);
+  }
+
+ private:
+  std::vector<float> ring_;  // the window's samples
+  size_t seen_ = 0;
+  double sum_ = 0.0, best_ = 0.0;
+  float peak_ = 0.0f;
+};
+
 // Level: the loudest 300 ms window's RMS is brought to `rmsDb`, the peak kept under -1 dBFS.
 void Normalise(Buffer& b, double rmsDb, int rate = kRate) {
-  const size_t window = std::min(b.size(), static_cast<size_t>(rate * 3 / 10));
-  if (window == 0) return;
-  double sum = 0.0, best = 0.0;
-  for (size_t i = 0; i < b.size(); ++i) {
-    sum += static_cast<double>(b[i]) * b[i];
-    if (i >= window) sum -= static_cast<double>(b[i - window]) * b[i - window];
-    if (i + 1 >= window) best = std::max(best, sum);
-  }
-  const double rms = std::sqrt(best / static_cast<double>(window));
-  float peak = 0.0f;
-  for (float x : b) peak = std::max(peak, std::fabs(x));
-  if (rms <= 0.0 || peak <= 0.0f) return;
-  double gain = std::pow(10.0, rmsDb / 20.0) / rms;
-  gain = std::min(gain, 0.89 / peak);
+  Level level(b.size(), rate);
+  for (float x : b) level.Add(x);
+  const double gain = level.Gain(rmsDb);
+  if (gain == 1.0) return;
   for (float& x : b) x = static_cast<float>(x * gain);
 }
 
@@ -427,12 +449,38 @@ Buffer Tick() {
 // Twenty bars at 72 beats a minute, 66.7 s: soft pad chords, a plucked bass and a melody made
 // afresh on every pass through the progression. Every note that rings past the end wraps to
 // the start, so the loop has no seam.
-Buffer Music() {
-  constexpr double kBeat = 60.0 / 72.0, kBar = 4 * kBeat;
+//
+// The loop is a score of notes, each made sample by sample from its start: the game plays it as
+// a stream, making each block as the mixer asks for it (a minute of samples held in memory was
+// 3 MB, and 6 MB more as floats while it was made), and `content sounds` renders it whole. Both
+// add the notes of a sample in score order and filter the same way, so they give the same
+// samples.
+struct MusicNote {
+  enum Kind : uint8_t { Pad, Bass, Melody, Arpeggio } kind;
+  int start;   // loop sample
+  int length;  // samples
+  double freq;
+};
+
+struct MusicScore {
+  int length = 0;                // samples in one pass
+  std::vector<MusicNote> notes;  // score order
+  std::vector<int> byStart;      // note indices, earliest start first
+  int longest = 0;               // the longest note, in samples
+  double gain = 1.0;             // the loop's level (Normalise's)
+};
+
+constexpr double kMusicBeat = 60.0 / 72.0, kMusicBar = 4 * kMusicBeat;
+
+MusicScore Score() {
   constexpr int kBars = 20;
-  const int n = Samples(kBar * kBars, kMusicRate);
-  Buffer b(static_cast<size_t>(n));
+  MusicScore score;
+  score.length = Samples(kMusicBar * kBars, kMusicRate);
   auto midi = [](int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); };
+  auto add = [&score](MusicNote::Kind kind, double at, double seconds, double freq) {
+    score.notes.push_back(
+        {kind, Samples(at, kMusicRate) % score.length, Samples(seconds, kMusicRate), freq});
+  };
   // Chords as MIDI notes (root first); two progressions that alternate.
   struct Chord {
     int notes[4];
@@ -446,34 +494,19 @@ Buffer Music() {
   for (int bar = 0; bar < kBars; ++bar) {
     const int pass = bar / 4;
     const Chord& c = (pass % 2 == 0) ? a[bar % 4] : bProg[bar % 4];
-    const double at = bar * kBar;
+    const double at = bar * kMusicBar;
     // Pad: two slightly detuned sines per note, slow swell, long release into the next bar.
-    for (int k = 1; k < 4; ++k) {
-      const double f = midi(c.notes[k] + 12);
-      Osc x(f, kMusicRate), y(f * 1.004, kMusicRate, 0.05);
-      const int swell = Samples(0.9, kMusicRate), hold = Samples(kBar, kMusicRate);
-      const double fade = std::exp(-1.0 / (0.45 * kMusicRate));
-      double release = 1.0;
-      AddAt(b, Samples(at, kMusicRate), Samples(kBar + 1.6, kMusicRate), true, [&](int i) {
-        if (i > hold) release *= fade;
-        const double rise = i < swell ? static_cast<double>(i) / swell : 1.0;
-        return static_cast<float>(0.07 * rise * release) * (x.Next() + y.Next());
-      });
-    }
+    for (int k = 1; k < 4; ++k) add(MusicNote::Pad, at, kMusicBar + 1.6, midi(c.notes[k] + 12));
     // Bass: the root on beats one and three.
-    for (int beat : {0, 2}) {
-      const double f = midi(c.notes[0] - 12 + (beat == 2 && bar % 2 ? 7 : 0));
-      Osc x(f, kMusicRate), y(2 * f, kMusicRate);
-      Env env(0.01, 0.7, kMusicRate);
-      AddAt(b, Samples(at + beat * kBeat, kMusicRate), Samples(2 * kBeat + 0.5, kMusicRate), true,
-            [&](int) { return env.Next() * 0.22f * (x.Next() + 0.3f * y.Next()); });
-    }
+    for (int beat : {0, 2})
+      add(MusicNote::Bass, at + beat * kMusicBeat, 2 * kMusicBeat + 0.5,
+          midi(c.notes[0] - 12 + (beat == 2 && bar % 2 ? 7 : 0)));
     // Melody from the second pass on, different on each pass; the fifth pass thins out again.
     if (pass >= 1) {
       const int notesInBar = pass == 4 ? 2 : 3 + static_cast<int>(rng.Next() % 3);
       for (int k = 0; k < notesInBar; ++k) {
         if (rng.Next() % 5 == 0) continue;  // a rest now and then
-        const double when = at + kBeat * (static_cast<double>(rng.Next() % 8) * 0.5);
+        const double when = at + kMusicBeat * (static_cast<double>(rng.Next() % 8) * 0.5);
         int note = scale[rng.Next() % 8];
         // Lean on the chord: snap to its nearest tone half the time.
         if (rng.Next() % 2) {
@@ -483,30 +516,222 @@ Buffer Music() {
               if (std::abs(ct + o - note) < std::abs(best - note) || best == note) best = ct + o;
           note = best;
         }
-        const double f = midi(note + 12);
-        Osc x(f, kMusicRate), y(3 * f, kMusicRate);
-        Env env(0.006, 0.35, kMusicRate);
-        AddAt(b, Samples(when, kMusicRate), Samples(1.4, kMusicRate), true,
-              [&](int) { return env.Next() * 0.13f * (x.Next() + 0.15f * y.Next()); });
+        add(MusicNote::Melody, when, 1.4, midi(note + 12));
       }
     }
     // A soft arpeggio in the third and fourth passes.
-    if (pass == 2 || pass == 3) {
-      for (int e = 0; e < 8; ++e) {
-        const double f = midi(c.notes[1 + e % 3] + 24);
-        Osc x(f, kMusicRate);
-        Env env(0.004, 0.15, kMusicRate);
-        AddAt(b, Samples(at + e * kBeat * 0.5, kMusicRate), Samples(0.6, kMusicRate), true,
-              [&](int) { return env.Next() * 0.045f * x.Next(); });
+    if (pass == 2 || pass == 3)
+      for (int e = 0; e < 8; ++e)
+        add(MusicNote::Arpeggio, at + e * kMusicBeat * 0.5, 0.6, midi(c.notes[1 + e % 3] + 24));
+  }
+  score.byStart.resize(score.notes.size());
+  for (size_t i = 0; i < score.notes.size(); ++i) {
+    score.byStart[i] = static_cast<int>(i);
+    score.longest = std::max(score.longest, score.notes[i].length);
+  }
+  std::stable_sort(score.byStart.begin(), score.byStart.end(), [&score](int x, int y) {
+    return score.notes[static_cast<size_t>(x)].start < score.notes[static_cast<size_t>(y)].start;
+  });
+  return score;
+}
+
+// One sounding note: its oscillators and envelope, `done` samples in.
+struct NoteVoice {
+  int note;
+  int done = 0;
+  int wait = 0;  // samples of the current block before it begins
+  Osc x, y;
+  Env env;
+  double release = 1.0;
+
+  NoteVoice(int index, const MusicNote& n)
+      : note(index),
+        x(n.freq, kMusicRate),
+        y(n.kind == MusicNote::Pad      ? Osc(n.freq * 1.004, kMusicRate, 0.05)
+          : n.kind == MusicNote::Bass   ? Osc(2 * n.freq, kMusicRate)
+          : n.kind == MusicNote::Melody ? Osc(3 * n.freq, kMusicRate)
+                                        : Osc(0.0, kMusicRate)),
+        env(n.kind == MusicNote::Bass     ? Env(0.01, 0.7, kMusicRate)
+            : n.kind == MusicNote::Melody ? Env(0.006, 0.35, kMusicRate)
+                                          : Env(0.004, 0.15, kMusicRate)) {}
+
+  // Adds the note's next `count` samples to `out`.
+  void Add(const MusicNote& n, float* out, int count) {
+    switch (n.kind) {
+      case MusicNote::Pad: {
+        const int swell = Samples(0.9, kMusicRate), hold = Samples(kMusicBar, kMusicRate);
+        const double fade = std::exp(-1.0 / (0.45 * kMusicRate));
+        for (int j = 0; j < count; ++j, ++done) {
+          if (done > hold) release *= fade;
+          const double rise = done < swell ? static_cast<double>(done) / swell : 1.0;
+          out[j] += static_cast<float>(0.07 * rise * release) * (x.Next() + y.Next());
+        }
+        break;
       }
+      case MusicNote::Bass:
+        for (int j = 0; j < count; ++j, ++done)
+          out[j] += env.Next() * 0.22f * (x.Next() + 0.3f * y.Next());
+        break;
+      case MusicNote::Melody:
+        for (int j = 0; j < count; ++j, ++done)
+          out[j] += env.Next() * 0.13f * (x.Next() + 0.15f * y.Next());
+        break;
+      case MusicNote::Arpeggio:
+        for (int j = 0; j < count; ++j, ++done) out[j] += env.Next() * 0.045f * x.Next();
+        break;
     }
   }
-  // Take the edge off: the loop through a gentle low-pass.
-  FilterLoop(b, Biquad::LowPass(3500.0, 0.6, kMusicRate));
+};
+
+// Takes the edge off: the loop through a gentle low-pass.
+Biquad MusicFilter() {
+  return Biquad::LowPass(3500.0, 0.6, kMusicRate);
+}
+
+// The whole loop, as one buffer: each note added where it starts, wrapping round the end.
+Buffer Music(const MusicScore& score) {
+  Buffer b(static_cast<size_t>(score.length));
+  for (size_t i = 0; i < score.notes.size(); ++i) {
+    const MusicNote& n = score.notes[i];
+    NoteVoice voice(static_cast<int>(i), n);
+    for (int done = 0; done < n.length;) {
+      const int k = (n.start + done) % score.length;
+      const int count = std::min(n.length - done, score.length - k);
+      voice.Add(n, b.data() + k, count);
+      done += count;
+    }
+  }
+  FilterLoop(b, MusicFilter());
   return b;
 }
 
+// The loop as the mixer plays it, a block at a time, from wherever its state is: the notes
+// sounding (in score order, so each sample sums them as Music does), the filter and the place.
+class MusicPlayer {
+ public:
+  // At loop sample `at`, with nothing sounding yet and the filter at rest.
+  MusicPlayer(std::shared_ptr<const MusicScore> score, int at)
+      : score_(std::move(score)), filter_(MusicFilter()), at_(at) {
+    next_ = FirstStartingFrom(at_);
+    sounding_.reserve(64);  // the most notes sounding at once are far fewer
+  }
+
+  // The next `count` samples, filtered, before the loop's gain.
+  void Make(float* out, int count) {
+    while (count > 0) {
+      const int n = std::min(count, score_->length - at_);
+      MakeWithinPass(out, n);
+      out += n;
+      count -= n;
+      at_ += n;
+      if (at_ == score_->length) {
+        at_ = 0;
+        next_ = 0;
+      }
+    }
+  }
+
+ private:
+  size_t FirstStartingFrom(int at) const {
+    size_t i = 0;
+    while (i < score_->byStart.size() &&
+           score_->notes[static_cast<size_t>(score_->byStart[i])].start < at)
+      ++i;
+    return i;
+  }
+
+  void MakeWithinPass(float* out, int count) {
+    std::fill(out, out + count, 0.0f);
+    const int end = at_ + count;
+    for (; next_ < score_->byStart.size(); ++next_) {
+      const int index = score_->byStart[next_];
+      const MusicNote& n = score_->notes[static_cast<size_t>(index)];
+      if (n.start >= end) break;
+      auto place = std::upper_bound(sounding_.begin(), sounding_.end(), index,
+                                    [](int i, const NoteVoice& v) { return i < v.note; });
+      sounding_.insert(place, NoteVoice(index, n))->wait = n.start - at_;
+    }
+    for (NoteVoice& v : sounding_) {
+      const MusicNote& n = score_->notes[static_cast<size_t>(v.note)];
+      const int k = std::min(count - v.wait, n.length - v.done);
+      v.Add(n, out + v.wait, k);
+      v.wait = 0;
+    }
+    std::erase_if(sounding_, [this](const NoteVoice& v) {
+      return v.done >= score_->notes[static_cast<size_t>(v.note)].length;
+    });
+    for (int i = 0; i < count; ++i) out[i] = filter_(out[i]);
+  }
+
+  std::shared_ptr<const MusicScore> score_;
+  std::vector<NoteVoice> sounding_;  // score order
+  Biquad filter_;
+  int at_;
+  size_t next_;
+};
+
+// Plays the loop from a player's state at its start, at the loop's level.
+class MusicStream : public engine::AudioStream {
+ public:
+  MusicStream(const MusicPlayer& start, double gain) : player_(start), gain_(gain) {}
+  void Read(int16_t* out, int frames) override {
+    float block[256];
+    while (frames > 0) {
+      const int n = std::min(frames, 256);
+      player_.Make(block, n);
+      for (int i = 0; i < n; ++i) {
+        // As Normalise and AudioClip::SetSamples round a whole loop.
+        const float x = static_cast<float>(block[i] * gain_);
+        out[i] = static_cast<int16_t>(
+            std::lrint(std::clamp(x, -1.0f, 1.0f) * engine::AudioClip::kFullScale));
+      }
+      out += n;
+      frames -= n;
+    }
+  }
+
+ private:
+  MusicPlayer player_;
+  double gain_;
+};
+
 }  // namespace
+
+std::shared_ptr<engine::AudioClip> MusicAsStream() {
+  auto score = std::make_shared<const MusicScore>(Score());
+  // From far enough before the loop's end that every note still sounding at its start has
+  // begun, and the filter has settled on what it is fed: the player then reaches the start as
+  // a loop that has played once.
+  const int preroll = std::min(score->length, score->longest + Samples(0.1, kMusicRate));
+  MusicPlayer player(score, score->length - preroll);
+  std::vector<float> block(1024);
+  for (int left = preroll; left > 0;) {
+    const int n = std::min(left, static_cast<int>(block.size()));
+    player.Make(block.data(), n);
+    left -= n;
+  }
+  // One pass to find the loop's level, as Normalise finds it; the player ends where it began.
+  const MusicPlayer start = player;
+  Level level(score->length, kMusicRate);
+  for (int left = score->length; left > 0;) {
+    const int n = std::min(left, static_cast<int>(block.size()));
+    player.Make(block.data(), n);
+    for (int i = 0; i < n; ++i) level.Add(block[static_cast<size_t>(i)]);
+    left -= n;
+  }
+  const double gain = level.Gain(kMusicDb);
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = SoundName(Sound::Music);
+  clip->sampleRate = kMusicRate;
+  clip->channels = 1;
+  clip->streamFrames = score->length;
+  clip->openStream = [start = std::move(start), gain] {
+    return std::make_unique<MusicStream>(start, gain);
+  };
+  return clip;
+}
+
+namespace {}  // namespace
 
 const char* SoundName(Sound s) {
   switch (s) {
@@ -577,8 +802,8 @@ std::shared_ptr<engine::AudioClip> SynthesiseSound(Sound s) {
       return Clip(s, std::move(b));
     }
     case Sound::Music: {
-      Buffer b = Music();
-      Normalise(b, -25.0, kMusicRate);
+      Buffer b = Music(Score());
+      Normalise(b, kMusicDb, kMusicRate);
       return Clip(s, std::move(b), kMusicRate);
     }
     default:
@@ -671,7 +896,7 @@ void SoundBank::Prepare() {
           bank->clips_[static_cast<size_t>(i)] = SynthesiseSound(static_cast<Sound>(i));
       return std::shared_ptr<const SoundBank>(bank);
     });
-    music = Later([] { return ClipPtr(SynthesiseSound(Sound::Music)); });
+    music = Later([] { return ClipPtr(MusicAsStream()); });
     started = true;
   });
 }

@@ -35,8 +35,11 @@ enum class Sound {
 
 const char* SoundName(Sound sound);
 
-// Makes one sound (the same samples every time).
+// Makes one sound (the same samples every time); the music as one whole loop in memory.
 std::shared_ptr<engine::AudioClip> SynthesiseSound(Sound sound);
+// The music as the game plays it: the same samples as SynthesiseSound(Sound::Music), made as
+// they play (each voice's stream makes its blocks as the mixer asks for them).
+std::shared_ptr<engine::AudioClip> MusicAsStream();
 
 class SoundBank {
  public:

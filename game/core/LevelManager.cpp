@@ -38,10 +38,16 @@ void LevelManager::Start() {
   levelIndex =
       LevelIndexFor(profile->curLevel, GameManager::Instance()->levelsData->levels.Count());
   LoadLevel();
-  // A generated paint mask is worked out now, with the level's load, not in the frame painting
-  // starts.
-  if (level) engine::DrawDeferred(level->paintTextureMask);
+  StartCoroutine(WorkOutPaintMask());
   if (!profile->noAds) AdsManager::Instance()->ShowBanner();
+}
+
+// A generated paint mask (a ray cast per texel, milliseconds) is worked out with the level's
+// load, not in the frame painting starts; a frame after it, so the first frame is not kept
+// waiting for it.
+engine::Routine LevelManager::WorkOutPaintMask() {
+  co_await engine::NextFrame{};
+  if (level) engine::DrawDeferred(level->paintTextureMask);
 }
 
 int LevelManager::LevelIndexFor(int curLevel, int levelCount) {

@@ -140,6 +140,7 @@ class LevelManager : public engine::Component {
   void DressNormalLevel();
   void ShowFireworks();
   void LevelComplete();
+  engine::Routine WorkOutPaintMask();
   engine::Routine BonusTimerTick();
   engine::Routine SetBonusTimerActive(bool value, float delay);
 

@@ -74,8 +74,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const PlayOptions& o)
       if (v.stopping && (!slot || v.serial < slot->serial)) slot = &v;
   }
   if (!slot) return 0;
-  *slot = Voice{};
-  slot->clip = std::move(clip);
+  *slot = Start(std::move(clip));
   slot->rate = static_cast<double>(slot->clip->sampleRate) / kSampleRate *
                std::clamp(static_cast<double>(o.pitch), 0.05, 8.0);
   slot->volume = std::max(0.0f, o.volume);
@@ -144,8 +143,7 @@ void Mixer::PlayMusic(std::shared_ptr<const AudioClip> clip, float volume, float
     music_[1] = current;
     Release(music_[1], crossfade);
   }
-  current = Voice{};
-  current.clip = std::move(clip);
+  current = Start(std::move(clip));
   current.rate = static_cast<double>(current.clip->sampleRate) / kSampleRate;
   current.loop = true;
   current.gain.Jump(0.0f);
@@ -222,7 +220,102 @@ int64_t Mixer::framesRendered() const {
   return rendered_;
 }
 
+Mixer::Voice Mixer::Start(std::shared_ptr<const AudioClip> clip) {
+  Voice v;
+  if (clip->streamed()) v.stream = clip->openStream();  // none opened: the voice is silent
+  v.clip = std::move(clip);
+  return v;
+}
+
+void Mixer::FillWindow(Voice& v, int64_t first, int64_t last) {
+  const size_t ch = static_cast<size_t>(v.clip->channels);
+  int64_t next = v.windowStart + static_cast<int64_t>(v.window.size() / ch);
+  if (first >= next) {
+    v.window.clear();
+    // Frames never heard (a silenced voice runs on): read and dropped, a block at a time.
+    std::vector<int16_t> drop;
+    while (next < first) {
+      const int n = static_cast<int>(std::min<int64_t>(first - next, 1024));
+      drop.resize(static_cast<size_t>(n) * ch);
+      if (v.stream) v.stream->Read(drop.data(), n);
+      next += n;
+    }
+    v.windowStart = first;
+  } else if (first > v.windowStart) {
+    v.window.erase(v.window.begin(),
+                   v.window.begin() + static_cast<std::ptrdiff_t>((first - v.windowStart) * ch));
+    v.windowStart = first;
+  }
+  if (last < next) return;
+  const int n = static_cast<int>(last + 1 - next);
+  const size_t have = v.window.size();
+  v.window.resize(have + static_cast<size_t>(n) * ch);
+  if (v.stream)
+    v.stream->Read(v.window.data() + have, n);
+  else
+    std::fill(v.window.begin() + static_cast<std::ptrdiff_t>(have), v.window.end(), 0);
+}
+
+bool Mixer::Skip(Voice& v, int frames) {
+  v.position += v.rate * frames;
+  const double length = static_cast<double>(v.clip->frames());
+  if (v.clip->streamed()) {
+    if (!v.loop && v.position >= length) return false;
+    const int64_t at = static_cast<int64_t>(v.position);
+    FillWindow(v, at, at + 1);
+    return true;
+  }
+  if (v.position >= length) {
+    if (!v.loop) return false;
+    v.position = std::fmod(v.position, length);
+  }
+  return true;
+}
+
+// As MixVoice, reading the voice's window; positions run on past the clip's end when it loops,
+// the stream having begun the clip again.
+bool Mixer::MixStream(Voice& v, float* out, int frames, const float* master) {
+  const AudioClip& clip = *v.clip;
+  const int64_t length = clip.frames();
+  const bool stereo = clip.channels == 2;
+  const float left = std::min(1.0f, 1.0f - v.pan) * v.volume / AudioClip::kFullScale;
+  const float right = std::min(1.0f, 1.0f + v.pan) * v.volume / AudioClip::kFullScale;
+  double pos = v.position;
+  const int64_t first = static_cast<int64_t>(pos);
+  // One frame to spare: the sum of the steps may round above their product.
+  FillWindow(v, first, static_cast<int64_t>(pos + v.rate * frames) + 2);
+  const int16_t* s = v.window.data();
+  const int64_t base = v.windowStart;
+  for (int i = 0; i < frames; ++i) {
+    if (!v.loop && pos >= static_cast<double>(length)) return false;
+    const int64_t a = static_cast<int64_t>(pos);
+    const int64_t b = a + 1;
+    const float t = static_cast<float>(pos - static_cast<double>(a));
+    const bool bInside = b < length || v.loop;
+    const float g = v.gain.Next() * master[i];
+    const size_t ia = static_cast<size_t>(a - base), ib = static_cast<size_t>(b - base);
+    float l, r;
+    if (stereo) {
+      const float la = s[2 * ia], ra = s[2 * ia + 1];
+      const float lb = bInside ? static_cast<float>(s[2 * ib]) : 0.0f;
+      const float rb = bInside ? static_cast<float>(s[2 * ib + 1]) : 0.0f;
+      l = la + (lb - la) * t;
+      r = ra + (rb - ra) * t;
+    } else {
+      const float xa = s[ia], xb = bInside ? static_cast<float>(s[ib]) : 0.0f;
+      l = r = xa + (xb - xa) * t;
+    }
+    out[2 * i] += l * left * g;
+    out[2 * i + 1] += r * right * g;
+    pos += v.rate;
+    if (v.stopping && v.gain.value <= 0.0f) return false;
+  }
+  v.position = pos;
+  return true;
+}
+
 bool Mixer::MixVoice(Voice& v, float* out, int frames, const float* master) {
+  if (v.clip->streamed()) return MixStream(v, out, frames, master);
   const AudioClip& clip = *v.clip;
   const int64_t length = clip.frames();
   const int16_t* s = clip.samples.data();
@@ -295,14 +388,7 @@ void Mixer::RenderLocked(float* out, int frames) {
         v = Voice{};
         continue;
       }
-      v.position += v.rate * frames;
-      const double length = static_cast<double>(v.clip->frames());
-      if (v.position >= length) {
-        if (!v.loop)
-          v = Voice{};
-        else
-          v.position = std::fmod(v.position, length);
-      }
+      if (!Skip(v, frames)) v = Voice{};
       continue;
     }
     if (!MixVoice(v, out, frames, master)) v = Voice{};
@@ -314,7 +400,7 @@ void Mixer::RenderLocked(float* out, int frames) {
         m = Voice{};
         continue;
       }
-      m.position = std::fmod(m.position + m.rate * frames, static_cast<double>(m.clip->frames()));
+      Skip(m, frames);  // music always loops
       continue;
     }
     if (!MixVoice(m, out, frames, musicGain_.data())) m = Voice{};

@@ -107,6 +107,11 @@ class Mixer {
     AudioGroup group = AudioGroup::Game;
     uint32_t id = 0;
     uint64_t serial = 0;
+    // A streamed clip's frames as they come: `window` holds frames from `windowStart` on
+    // (counted from the voice's start, not wrapped at the clip's end, like `position` then).
+    std::shared_ptr<AudioStream> stream;
+    std::vector<int16_t> window;
+    int64_t windowStart = 0;
     bool active() const { return clip != nullptr; }
   };
 
@@ -115,6 +120,13 @@ class Mixer {
   void Release(Voice& v, float seconds);
   // Adds the voice into `out` (stereo) for `frames` frames, times `master`; false once done.
   bool MixVoice(Voice& v, float* out, int frames, const float* master);
+  bool MixStream(Voice& v, float* out, int frames, const float* master);
+  // A streamed voice's window made to hold frames first..last (dropping those before first).
+  static void FillWindow(Voice& v, int64_t first, int64_t last);
+  // The voice run on unheard for `frames` output frames; false once it has ended.
+  static bool Skip(Voice& v, int frames);
+  // A fresh voice playing `clip` from its start (its stream opened when it has one).
+  static Voice Start(std::shared_ptr<const AudioClip> clip);
   void RenderLocked(float* out, int frames);
   void RenderBlocks(float* out, int frames);
 

@@ -223,3 +223,89 @@ TEST(MixerTest, AStoppedGameClockHoldsTheGamesSoundsButNotTheInterfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// The samples of an in-memory clip handed out as a stream, wrapping at its end as a loop does.
+class ClipStream : public engine::AudioStream {
+ public:
+  explicit ClipStream(std::shared_ptr<const engine::AudioClip> clip) : clip_(std::move(clip)) {}
+  void Read(int16_t* out, int frames) override {
+    const size_t ch = static_cast<size_t>(clip_->channels);
+    for (int i = 0; i < frames; ++i, next_ = (next_ + 1) % clip_->frames())
+      for (size_t c = 0; c < ch; ++c)
+        out[static_cast<size_t>(i) * ch + c] = clip_->samples[static_cast<size_t>(next_) * ch + c];
+  }
+
+ private:
+  std::shared_ptr<const engine::AudioClip> clip_;
+  int64_t next_ = 0;
+};
+
+std::shared_ptr<engine::AudioClip> Streamed(std::shared_ptr<const engine::AudioClip> clip) {
+  auto streamed = std::make_shared<engine::AudioClip>();
+  streamed->sampleRate = clip->sampleRate;
+  streamed->channels = clip->channels;
+  streamed->streamFrames = clip->frames();
+  streamed->openStream = [clip] { return std::make_unique<ClipStream>(clip); };
+  return streamed;
+}
+
+}  // namespace
+
+// A streamed clip sounds exactly as the same samples held in memory: played once, looped, at
+// another pitch (the resampling reads between frames), and as music at half the output rate.
+TEST(MixerTest, AStreamedClipPlaysAsTheSameSamplesInMemory) {
+  auto low = std::make_shared<engine::AudioClip>(*Sine(300.0, 0.3, 0.6f));
+  low->sampleRate = kRate / 2;
+  const struct {
+    bool loop;
+    float pitch;
+    bool music;
+  } cases[] = {{false, 1.0f, false},
+               {true, 1.0f, false},
+               {true, 0.77f, false},
+               {false, 1.3f, false},
+               {true, 1.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "loop " << c.loop << ", pitch " << c.pitch << ", music " << c.music);
+    const auto memory = c.music ? low : Sine(440.0, 0.2, 0.5f);
+    std::vector<float> heard[2];
+    for (int k = 0; k < 2; ++k) {
+      Mixer mixer;
+      const auto clip =
+          k == 0 ? std::shared_ptr<const engine::AudioClip>(memory) : Streamed(memory);
+      if (c.music) {
+        mixer.PlayMusic(clip, 1.0f, 0.0f);
+      } else {
+        PlayOptions o;
+        o.loop = c.loop;
+        o.pitch = c.pitch;
+        mixer.Play(clip, o);
+      }
+      for (int block = 0; block < 40; ++block) {  // blocks of uneven length
+        const std::vector<float> part = Left(mixer, 300 + 37 * (block % 5));
+        heard[k].insert(heard[k].end(), part.begin(), part.end());
+      }
+      if (!c.loop && !c.music) {
+        EXPECT_EQ(mixer.playingCount(), 0) << "ended";
+      }
+    }
+    EXPECT_EQ(heard[0], heard[1]);
+    EXPECT_GT(Rms(heard[1]), 0.1);
+  }
+}
+
+// A streamed clip that opens no stream is silent, and harmless.
+TEST(MixerTest, AStreamedClipWithoutAStreamIsSilent) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->streamFrames = kRate;
+  clip->openStream = [] { return std::unique_ptr<engine::AudioStream>(); };
+  Mixer mixer;
+  PlayOptions o;
+  o.loop = true;
+  mixer.Play(clip, o);
+  mixer.PlayMusic(clip, 1.0f, 0.0f);
+  EXPECT_EQ(Rms(Left(mixer, 3 * kRate)), 0.0);
+}
