@@ -37,6 +37,12 @@ template <class Dist>
 void Clip(const std::vector<Corner>& in, std::vector<Corner>& out, Dist dist) {
   out.clear();
   const size_t n = in.size();
+  bool all = true;
+  for (const Corner& c : in) all = all && dist(c.p) >= 0.0f;
+  if (all) {
+    out = in;
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
     const Corner& a = in[i];
     const Corner& b = in[(i + 1) % n];
@@ -69,28 +75,38 @@ void BuildFillBand(const engine::Mesh& mesh, const glm::mat4& meshToWorld,
   const auto& p = mesh.positions();
   const auto& n = mesh.normals();
   const bool haveNormals = n.size() == p.size();
+  // Each corner once: most triangles lie far from the slab and are passed over on their depth.
+  const glm::vec4 depthRow(toEye[0][2], toEye[1][2], toEye[2][2], toEye[3][2]);
+  std::vector<float> depth(p.size());
+  for (size_t i = 0; i < p.size(); ++i)
+    depth[i] = depthRow.x * p[i].x + depthRow.y * p[i].y + depthRow.z * p[i].z + depthRow.w;
   for (const glm::uvec3& t : mesh.triangles()) {
+    const float zMin = std::min({depth[t.x], depth[t.y], depth[t.z]});
+    const float zMax = std::max({depth[t.x], depth[t.y], depth[t.z]});
+    if (zMax < lo || zMin > hi) continue;
     Corner c[3];
-    float zMin = 1e30f, zMax = -1e30f, facing = 0.0f;
+    float facing = 0.0f;
     const glm::vec3 face = glm::cross(p[t.y] - p[t.x], p[t.z] - p[t.x]);
     for (int k = 0; k < 3; ++k) {
-      const glm::vec3 v = p[t[k]];
-      c[k].p = glm::vec3(toEye * glm::vec4(v, 1.0f));
+      c[k].p = glm::vec3(toEye * glm::vec4(p[t[k]], 1.0f));
       c[k].n = normalToEye * (haveNormals ? n[t[k]] : face);
       const float len = glm::length(c[k].n);
       if (len > 1e-8f) facing += std::abs(c[k].n.z) / len;
-      zMin = std::min(zMin, c[k].p.z);
-      zMax = std::max(zMax, c[k].p.z);
     }
-    if (zMax < lo || zMin > hi || facing / 3.0f > kMaxFacing) continue;
+    if (facing / 3.0f > kMaxFacing) continue;
     poly.assign(c, c + 3);
     const glm::vec2 box = frame.halfBox;
     Clip(poly, scratch, [lo](glm::vec3 q) { return q.z - lo; });
     Clip(scratch, poly, [hi](glm::vec3 q) { return hi - q.z; });
-    Clip(poly, scratch, [box](glm::vec3 q) { return box.x - q.x; });
-    Clip(scratch, poly, [box](glm::vec3 q) { return q.x + box.x; });
-    Clip(poly, scratch, [box](glm::vec3 q) { return box.y - q.y; });
-    Clip(scratch, poly, [box](glm::vec3 q) { return q.y + box.y; });
+    bool inBox = true;  // as nearly every wall is: the box only trims what reaches past it
+    for (const Corner& q : poly)
+      inBox = inBox && std::abs(q.p.x) <= box.x && std::abs(q.p.y) <= box.y;
+    if (!inBox) {
+      Clip(poly, scratch, [box](glm::vec3 q) { return box.x - q.x; });
+      Clip(scratch, poly, [box](glm::vec3 q) { return q.x + box.x; });
+      Clip(poly, scratch, [box](glm::vec3 q) { return box.y - q.y; });
+      Clip(scratch, poly, [box](glm::vec3 q) { return q.y + box.y; });
+    }
     if (poly.size() < 3) continue;
 
     // The dashes this piece can meet: its angles round the axis, unwrapped from its first corner.
