@@ -1,10 +1,14 @@
-// The mixing stage's hot paths: one landed drop, and a whole frame while both pipes pour.
+// The mixing stage's hot paths: one landed drop, a whole frame while both pipes pour, and
+// cutting the fill line's band from the vessel.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchScene.h"
+#include "content/scene/FillLine.h"
 #include "game/core/LevelManager.h"
 #include "game/mixing/Flow.h"
 #include "game/mixing/Liquid.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Projector.h"
 
 namespace {
 
@@ -62,5 +66,26 @@ void BM_FrameWhileBothPipesPour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameWhileBothPipesPour);
+
+// The fill line's band cut from the vessel's walls: once per vessel, and on each frame of the
+// vessel growing into place at a level's start (about half a second).
+void BM_CutFillBand(benchmark::State& state) {
+  Scene scene;
+  LevelManager* lm = LevelManager::Instance();
+  const engine::Projector& projector = *lm->lineProjector;
+  const engine::Mesh& vessel = *lm->vessel->GetComponent<engine::MeshFilter>()->sharedMesh();
+  TintoryContent::FillBandFrame frame;
+  frame.worldToEye = projector.viewMatrix();
+  frame.farPlane = projector.farClipPlane;
+  frame.halfBox = glm::vec2(projector.orthographicSize);
+  engine::Mesh band;
+  for (auto _ : state) {
+    TintoryContent::BuildFillBand(vessel, lm->vessel->transform()->localToWorldMatrix(), frame,
+                                  projector.transform()->worldToLocalMatrix(), band);
+    benchmark::DoNotOptimize(band.triangleCount());
+  }
+  state.counters["triangles"] = static_cast<double>(band.triangleCount());
+}
+BENCHMARK(BM_CutFillBand);
 
 }  // namespace

@@ -6,7 +6,7 @@
 //   2. opaque renderers (queue < 3000) in queue order, unblended ones first
 //   3. transparent renderers (queue >= 3000, or a transparent shader left at the default
 //      queue), sprites and particles: by queue, sorting order, then back to front
-//   4. projectors over the meshes in their volume (the fill line)
+//   4. projectors over the meshes in their volume
 // then the overlay draw list in screen pixels.
 //
 // GPU copies are cached: a mesh uploads again only when its geometry revision (or its normal
@@ -181,6 +181,7 @@ class GlRenderer final : public engine::GraphicsDevice {
     glm::vec4 tint{1.0f};
     const engine::Texture* mainTexture = nullptr;  // a sprite's own texture
     bool mirrored = false;                         // negative scale: the culled side swaps
+    CullMode cull = CullMode::Back;                // the shader's, or the material's "_Cull"
     bool firstSlot = true;  // a mesh's first material: projectors draw over each mesh once
     int queue = engine::Material::kGeometryQueue;
     int sortingOrder = 0;
@@ -233,7 +234,8 @@ class GlRenderer final : public engine::GraphicsDevice {
   void SetMaterialUniforms(Program& program, const engine::Material* material,
                            const engine::Texture* mainTextureOverride);
   void BindTexture(int unit, GLuint texture);
-  void ApplyState(const ShaderDef& def, bool mirrored);
+  void ApplyState(const ShaderDef& def, CullMode cull, bool mirrored);
+  static CullMode CullFor(const ShaderDef& def, const engine::Material* material);
 
   std::shared_ptr<DeviceLife> life_;
   bool es_ = false;

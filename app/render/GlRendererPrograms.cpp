@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <variant>
 
 #include "platform/Log.h"
 
@@ -251,7 +252,30 @@ void GlRenderer::SetMaterialUniforms(Program& program, const Material* material,
   }
 }
 
-void GlRenderer::ApplyState(const ShaderDef& def, bool mirrored) {
+// A material may choose the culled side with "_Cull" (0 none, 1 front, 2 back): a mark drawn
+// with a shared shader keeps to the faces towards the eye without a program of its own, which a
+// software driver would compile and keep.
+CullMode GlRenderer::CullFor(const ShaderDef& def, const Material* material) {
+  if (!material) return def.cull;
+  const auto& props = material->properties();
+  auto it = props.find("_Cull");
+  if (it == props.end()) return def.cull;
+  int v = -1;
+  if (const int* i = std::get_if<int>(&it->second)) v = *i;
+  if (const float* f = std::get_if<float>(&it->second)) v = static_cast<int>(*f);
+  switch (v) {
+    case 0:
+      return CullMode::None;
+    case 1:
+      return CullMode::Front;
+    case 2:
+      return CullMode::Back;
+    default:
+      return def.cull;
+  }
+}
+
+void GlRenderer::ApplyState(const ShaderDef& def, CullMode cull, bool mirrored) {
   if (def.blend == BlendMode::Alpha) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -259,11 +283,11 @@ void GlRenderer::ApplyState(const ShaderDef& def, bool mirrored) {
     gl::Disable(GL_BLEND);
   }
   gl::DepthMask(def.depthWrite ? GL_TRUE : GL_FALSE);
-  if (def.cull == CullMode::None) {
+  if (cull == CullMode::None) {
     gl::Disable(GL_CULL_FACE);
   } else {
     gl::Enable(GL_CULL_FACE);
-    gl::CullFace(def.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    gl::CullFace(cull == CullMode::Back ? GL_BACK : GL_FRONT);
   }
   // Front faces wind clockwise in this engine; a mirroring transform reverses the winding.
   gl::FrontFace(mirrored ? GL_CCW : GL_CW);

@@ -110,6 +110,7 @@ void GlRenderer::CollectDrawItems(engine::World& world) {
           slot.queue = material->renderQueue;
           if (slot.program->def->transparentByDefault && slot.queue == Material::kGeometryQueue)
             slot.queue = Material::kTransparentQueue;
+          slot.cull = CullFor(*slot.program->def, slot.material);
           slot.firstSlot = firstSlot;
           firstSlot = false;
           (slot.queue >= Material::kTransparentQueue ? transparent_ : opaque_).push_back(slot);
@@ -133,6 +134,7 @@ void GlRenderer::CollectDrawItems(engine::World& world) {
         item.material = sprite->sharedMaterial().get();
         item.program = item.material ? SurfaceProgram(item.material->shader) : spriteProgram_;
         if (item.program->def->layout != VertexLayout::Mesh) item.program = spriteProgram_;
+        item.cull = CullFor(*item.program->def, item.material);
         item.queue = Material::kTransparentQueue;
         if (item.material && !(item.program->def->transparentByDefault &&
                                item.material->renderQueue == Material::kGeometryQueue))
@@ -208,7 +210,7 @@ void GlRenderer::UploadParticles() {
 void GlRenderer::DrawItemNow(DrawItem& item) {
   Program& p = *item.program;
   if (!UseProgram(p)) return;
-  ApplyState(*p.def, item.mirrored);
+  ApplyState(*p.def, item.kind == ItemKind::Particles ? p.def->cull : item.cull, item.mirrored);
   const GLint* u = p.engine;
   if (u[kTint] >= 0) gl::Uniform4f(u[kTint], item.tint.x, item.tint.y, item.tint.z, item.tint.w);
   if (item.kind == ItemKind::Particles) {
@@ -247,7 +249,7 @@ void GlRenderer::DrawProjectors() {
   for (const ProjectorItem& proj : projectors_) {
     Program& p = *proj.program;
     if (!UseProgram(p)) continue;
-    ApplyState(*p.def, false);
+    ApplyState(*p.def, p.def->cull, false);
     const GLint* u = p.engine;
     if (u[kProjectorView] >= 0)
       gl::UniformMatrix4fv(u[kProjectorView], 1, GL_FALSE, glm::value_ptr(proj.view));

@@ -4,6 +4,7 @@
 
 #include "content/meshes/Primitives.h"
 #include "content/scene/ContentComponents.h"
+#include "content/scene/FillLine.h"
 #include "content/scene/GameAudio.h"
 #include "content/scene/Hud.h"
 #include "content/scene/PaintingStage.h"
@@ -209,7 +210,7 @@ SceneKitPtr MakeSceneKit(engine::AssetStore& assets) {
   k.stream = MakeMaterial("Stream", "stream", Color::White());
   k.spark = MakeMaterial("Spark", "spark", Color::White());
   k.fog = MakeMaterial("Sprite", "fog", Color::White());
-  k.line = MakeMaterial("FillLine", "fill_line", Color(1, 1, 1, 0.8f));
+  k.line = FillLineMaterial(FillLineTexture(assets, "fill_line_dashes"));
   k.brush = MakeMaterial("Standard", "brush", Color(0.16f, 0.42f, 0.9f));  // lacquered handles
   k.brush->SetFloat("_Glossiness", 0.8f);
 
@@ -339,14 +340,17 @@ void BuildGameScene(SceneKit& kit, TintoryGame::Catalogues& catalogues, bool tes
   }
   GameObject* lineObject = Child(sceneRoot, "FillLine", {0.0f, 3.0f, 0.0f});
   lineObject->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+  // The projector places the line (and hides it with its object); the band drawn on the glass
+  // is cut from the vessel's walls where the projector's far plane meets them.
   auto* projector = lineObject->AddComponent<engine::Projector>();
-  projector->material = kit.line;
   projector->orthographic = true;
   projector->orthographicSize = 1.2f;
   // The ring is drawn at the far plane: where the liquid's top stands once it is high enough
   // to finish mixing (a third of its full height scale of 0.6 above its start).
   projector->farClipPlane = 3.0f - (layout::kVesselInnerBottom + 0.01f +
                                     SceneMixRules().minLiquidLevel * SceneMixRules().vesselHeight);
+  AddMesh(lineObject, nullptr, kit.line);
+  lineObject->AddComponent<FillLineBand>()->vessel = vessel;
   lm->lineProjector = projector;
 
   GameObject* leftPipe = Child(sceneRoot, "LeftPipe", {-layout::kPipeX, layout::kPipeY, 0.0f});

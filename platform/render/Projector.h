@@ -1,5 +1,6 @@
 // Projector: casts its material onto the surfaces in front of it along its object's forward
-// axis (+z), like a slide projector: the fill line drawn on the vessel is one.
+// axis (+z), like a slide projector. The fill line's is one without a material: its volume says
+// where the line is, and the line is drawn as a band on the glass.
 #pragma once
 
 #include <glm/mat4x4.hpp>

@@ -143,6 +143,38 @@ TEST_P(RendererTest, CullsTheBackSideAlsoUnderMirroringScale) {
   }
 }
 
+// A material's "_Cull" (0 none, 1 front, 2 back) overrides its shader's culled side: the sprite
+// shader draws both sides, the fill line's band with it only the side towards the eye.
+TEST_P(RendererTest, MaterialCullChoosesTheCulledSide) {
+  struct Case {
+    const char* name;
+    int cull;  // -1: the shader's own
+    float yaw;
+    bool visible;
+  } cases[] = {
+      {"sprite, turned away", -1, 180, true},
+      {"none, turned away", 0, 180, true},
+      {"back, facing", 2, 0, true},
+      {"back, turned away", 2, 180, false},
+      {"front, facing", 1, 0, false},
+      {"front, turned away", 1, 180, true},
+      {"out of range: the shader's", 7, 180, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto material = Flat("Sprite", Color(1, 1, 1));
+    if (c.cull >= 0) material->SetInt("_Cull", c.cull);
+    GameObject* go = AddQuad(material, {0, 0, 0});
+    go->transform()->SetEulerAngles({0, c.yaw, 0});
+    const Rgb centre = RenderAndRead();
+    if (c.visible)
+      ExpectNear(centre, {255, 255, 255});
+    else
+      ExpectNear(centre, ToRgb(kBackground));
+    DestroyImmediate(go);
+  }
+}
+
 TEST_P(RendererTest, BlendsTransparentObjectsBackToFrontWhateverTheirOrder) {
   const Color red(1, 0, 0, 0.5f), blue(0, 0, 1, 0.5f);
   auto nearMaterial = Flat("Sprite", red);  // a transparent shader: the transparent queue
