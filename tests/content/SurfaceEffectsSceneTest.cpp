@@ -140,8 +140,11 @@ TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfter
   engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
   ASSERT_NE(surface, nullptr);
   auto* rings = surface->GetComponent<TintoryGame::CollisionScript>();
-  auto* look = surface->GetComponent<engine::MeshRenderer>();
+  auto* slots = surface->GetComponent<engine::MeshRenderer>();
+  engine::GameObject* drawn = engine::GameObject::Find("ImpactRings");
+  auto* look = drawn ? drawn->GetComponent<engine::MeshRenderer>() : nullptr;
   ASSERT_NE(rings, nullptr);
+  ASSERT_NE(slots, nullptr);
   ASSERT_NE(look, nullptr);
   game.Step();
   EXPECT_FALSE(look->enabled());  // nothing drawn while no ring runs
@@ -153,8 +156,9 @@ TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfter
   const glm::vec3 mouth = lm->leftFlow->transform()->position();
   EXPECT_NEAR(rings->impactPos[last].x, mouth.x, 0.05f);  // under the pipe that poured
   EXPECT_NEAR(rings->impactPos[last].y, mouth.z, 0.05f);
-  EXPECT_GT(look->material()->GetFloat("_WaveAmplitude" + std::to_string(last + 1)), 0.0f);
+  EXPECT_GT(slots->material()->GetFloat("_WaveAmplitude" + std::to_string(last + 1)), 0.0f);
   EXPECT_TRUE(look->enabled());
+  EXPECT_FALSE(slots->enabled());  // the disc only holds the slots
 
   lm->leftFlow->StopEmitting();
   game.Seconds(5.0);
@@ -219,7 +223,6 @@ TEST(SurfaceEffectsSceneTest, TheSwellRingsWhereAStreamLandsRidesOnTheLiquidAndS
   auto* look = layer->GetComponent<engine::MeshRenderer>();
   ASSERT_TRUE(water && swell && look);
   ASSERT_NE(water->surfaceMesh(), nullptr);
-  EXPECT_EQ(layer->GetComponent<engine::MeshFilter>()->sharedMesh().get(), water->surfaceMesh());
   ASSERT_EQ(water->waveSources.size(), 4u);  // one for every stream the scene has
   game.Step();
   EXPECT_FALSE(look->enabled());  // a still surface draws nothing
@@ -254,6 +257,22 @@ TEST(SurfaceEffectsSceneTest, TheSwellRingsWhereAStreamLandsRidesOnTheLiquidAndS
   }
   const float radius = 0.5f * liquid->lossyScale().x;
   EXPECT_NEAR(look->material()->GetFloat("_Radius"), radius, 0.03f);  // a frame behind at most
+
+  // What is drawn is the grid as it moves, only its triangles over the liquid's round top.
+  const engine::Mesh* drawn = swell->drawnMesh();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(layer->GetComponent<engine::MeshFilter>()->sharedMesh().get(), drawn);
+  EXPECT_EQ(drawn->positions(), water->surfaceMesh()->positions());
+  EXPECT_GT(drawn->triangleCount(), 0);
+  EXPECT_LT(drawn->triangleCount(), water->surfaceMesh()->triangleCount());
+  for (const glm::uvec3& tri : drawn->triangles()) {
+    float nearest = 1e30f;
+    for (unsigned i : {tri.x, tri.y, tri.z}) {
+      const glm::vec3 w = t->TransformPoint(drawn->positions()[i]);
+      nearest = std::min(nearest, std::hypot(w.x - centre.x, w.z - centre.z));
+    }
+    ASSERT_LT(nearest, radius + 0.03f);
+  }
   EXPECT_LT(radius, 0.5f * lm->liquid->vesselDiameter + 1e-4f);
 
   lm->leftFlow->StopEmitting();
