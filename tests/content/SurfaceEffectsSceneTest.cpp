@@ -94,8 +94,13 @@ TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUnti
   const glm::vec3 mouth = lm->leftFlow->transform()->position();
   EXPECT_EQ(pieces.front().from, mouth);
   for (size_t i = 1; i < pieces.size(); ++i) ASSERT_EQ(pieces[i].from, pieces[i - 1].to) << i;
-  // The drops break on the surface, so the ribbon ends within a drop's fall of it.
-  EXPECT_NEAR(pieces.back().to.y, surface->transform()->position().y, 0.15f);
+  // The drops break on the surface, and the ribbon runs on to it: it ends at the surface's top,
+  // its last piece straight on from the one before (no kink where it lands).
+  EXPECT_NEAR(pieces.back().to.y, surface->transform()->position().y, 0.02f);
+  ASSERT_GE(pieces.size(), 2u);
+  const auto along = [](const engine::StreamSegment& s) { return glm::normalize(s.to - s.from); };
+  EXPECT_GT(glm::dot(along(pieces.back()), along(pieces[pieces.size() - 2])), 0.99f);
+  EXPECT_LT(std::hypot(pieces.back().to.x - mouth.x, pieces.back().to.z - mouth.z), 0.06f);
 
   lm->leftFlow->StopEmitting();
   game.Seconds(0.2);
