@@ -154,9 +154,16 @@ size_t ParticleSystemRenderer::BuildStream(std::vector<StreamSegment>& out) cons
           pathColors_.push_back(pathColors_.back());
         }
       }
+      // Near the mouth the drops are close together: a piece there spans several of them, so
+      // the ribbon has fewer joints where its pieces turn (each a faint seam) and fewer pieces.
       const std::vector<glm::vec3>& p = path_;
-      for (size_t i = 0; i + 1 < p.size(); ++i)
-        out.push_back({p[i], widths_[i], p[i + 1], widths_[i + 1], pathColors_[i]});
+      size_t from = 0;
+      for (size_t i = 1; i < p.size(); ++i) {
+        const bool end = i + 1 == p.size();
+        if (!end && glm::length(p[i] - p[from]) < 0.35f * widths_[from]) continue;
+        out.push_back({p[from], widths_[from], p[i], widths_[i], pathColors_[from]});
+        from = i;
+      }
     }
     path_.clear();
     widths_.clear();
