@@ -3,6 +3,7 @@
 #include "platform/ui/ProceduralSprites.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
@@ -360,6 +361,14 @@ float RingBandOuter(const DrawnRing& ring) {
 
 void BuildRingBands(const std::vector<DrawnRing>& rings, glm::vec3 origin, engine::Mesh& mesh) {
   constexpr int kAround = 40;
+  static const std::array<glm::vec2, kAround> around = [] {
+    std::array<glm::vec2, kAround> out;
+    for (int i = 0; i < kAround; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kAround;
+      out[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    return out;
+  }();
   std::vector<glm::vec3> positions, params;
   std::vector<glm::vec2> uv;
   std::vector<glm::uvec3> triangles;
@@ -370,8 +379,7 @@ void BuildRingBands(const std::vector<DrawnRing>& rings, glm::vec3 origin, engin
     const float outer = RingBandOuter(ring) / std::cos(3.14159265f / kAround);
     const auto first = static_cast<unsigned>(positions.size());
     for (int i = 0; i < kAround; ++i) {
-      const float a = 6.2831853f * static_cast<float>(i) / kAround;
-      const glm::vec2 dir(std::cos(a), std::sin(a));
+      const glm::vec2 dir = around[static_cast<size_t>(i)];
       for (const float r : {inner, outer}) {
         const glm::vec2 off = dir * r;
         positions.emplace_back(ring.centre.x + off.x - origin.x, 0.0f,
@@ -398,20 +406,30 @@ void ImpactRingsLook::LateUpdate() {
   engine::MeshRenderer* out = drawn.Get();
   if (!m || !out) return;
   r->SetEnabled(false);
+  // The slots' property names, made once: they are read every frame.
+  struct Slot {
+    std::string amplitude, distance, x, z;
+  };
+  static const auto slots = [] {
+    std::array<Slot, TintoryGame::CollisionScript::kSlots> names;
+    for (size_t k = 0; k < names.size(); ++k) {
+      const std::string n = std::to_string(k + 1);
+      names[k] = {"_WaveAmplitude" + n, "_Distance" + n, "_xImpact" + n, "_zImpact" + n};
+    }
+    return names;
+  }();
+  const auto read = [m](const std::string& name) {
+    return m->HasFloat(name) ? m->GetFloat(name) : 0.0f;
+  };
   rings_.clear();
-  for (int k = 1; k <= TintoryGame::CollisionScript::kSlots; ++k) {
-    const std::string n = std::to_string(k);
-    const std::string amplitude = "_WaveAmplitude" + n;
-    const float a = m->HasFloat(amplitude) ? m->GetFloat(amplitude) : 0.0f;
+  for (const Slot& slot : slots) {
+    const float a = read(slot.amplitude);
     // A ring fades with its amplitude (2% a frame as it spreads); a faint one is not drawn.
     const float strength = std::clamp(a * 8.0f, 0.0f, 0.9f);
     if (strength < 0.02f) continue;
-    const auto read = [m](const std::string& name) {
-      return m->HasFloat(name) ? m->GetFloat(name) : 0.0f;
-    };
     DrawnRing ring;
-    ring.centre = {read("_xImpact" + n), read("_zImpact" + n)};
-    ring.radius = read("_Distance" + n);
+    ring.centre = {read(slot.x), read(slot.z)};
+    ring.radius = read(slot.distance);
     ring.width = 0.01f + 0.03f * ring.radius;
     ring.strength = strength;
     rings_.push_back(ring);
