@@ -158,10 +158,8 @@ void AddImpactRings(LevelManager& lm) {
 
 // The swell layer's width: past the widest liquid (1.75) so the round top is always covered.
 constexpr float kSwellSpread = 1.9f;
-// The swell shader's steepening of its slopes for the light, and the light a slope must catch
-// (about a share of the layer's full brightness) to be worth shading.
+// The swell shader's steepening of its slopes for the light.
 constexpr float kSwellTilt = 20.0f;
-constexpr float kFlatEnough = 0.02f;
 // Where a wave source waits while its stream does not pour: too far to raise a visible wave.
 constexpr glm::vec3 kSourceAway{1000.0f, 0.0f, 1000.0f};
 
@@ -246,57 +244,15 @@ void LiquidSwell::LateUpdate() {
   const float strength = pourHeight > 0.0f ? height_ / pourHeight : 0.0f;
   m->SetFloat("_Strength", strength);
   m->SetFloat("_Tilt", kSwellTilt);
-  glm::vec2 centre(0.0f);
-  float radius = 1e30f;
   if (GameObject* l = liquid.Get()) {
     const glm::vec3 c = l->transform()->position();
-    centre = {c.x, c.z};
-    radius = liquidRadius * l->transform()->lossyScale().x;
     m->SetFloat("_CenterX", c.x);
     m->SetFloat("_CenterZ", c.z);
-    m->SetFloat("_Radius", radius);
+    m->SetFloat("_Radius", liquidRadius * l->transform()->lossyScale().x);
     if (auto* lr = l->GetComponent<engine::MeshRenderer>())
       if (const engine::Material* lmat = lr->material()) m->SetColor(lmat->color());
   }
-  r->SetEnabled(height_ > 1e-3f && TrimToSwell(centre, radius, strength));
-}
-
-bool LiquidSwell::TrimToSwell(glm::vec2 centre, float radius, float strength) {
-  auto* water = GetComponent<TintoryGame::WaterController>();
-  const engine::Mesh* grid = water ? water->surfaceMesh() : nullptr;
-  auto* filter = GetComponent<engine::MeshFilter>();
-  if (!grid || !filter) return false;
-  if (!drawn_) drawn_ = std::make_shared<engine::Mesh>("LiquidSwellDrawn");
-  if (filter->sharedMesh() != drawn_) filter->SetSharedMesh(drawn_);
-  const glm::mat4 toWorld = transform()->localToWorldMatrix();
-  const glm::mat3 toWorldNormal = glm::transpose(glm::inverse(glm::mat3(toWorld)));
-  const auto& positions = grid->positions();
-  const auto& normals = grid->normals();
-  // Per vertex: over the liquid's top, and how much light its slope catches as the shader
-  // steepens it (a share of full brightness, about).
-  inside_.resize(positions.size());
-  lit_.resize(positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) {
-    const glm::vec3 w = glm::vec3(toWorld * glm::vec4(positions[i], 1.0f));
-    inside_[i] = glm::length(glm::vec2(w.x, w.z) - centre) < radius;
-    const glm::vec3 n = i < normals.size() ? toWorldNormal * normals[i] : glm::vec3(0, 1, 0);
-    const float flat =
-        std::abs(n.y) > 1e-12f ? glm::length(glm::vec2(n.x, n.z)) / std::abs(n.y) : 1e6f;
-    lit_[i] = flat * kSwellTilt * strength;
-  }
-  triangles_.clear();
-  for (const glm::uvec3& t : grid->triangles()) {
-    if (!(inside_[t.x] || inside_[t.y] || inside_[t.z])) continue;
-    if (std::max({lit_[t.x], lit_[t.y], lit_[t.z]}) < kFlatEnough) continue;
-    triangles_.push_back(t);
-  }
-  drawn_->Clear();
-  if (triangles_.empty()) return false;
-  drawn_->SetPositions(positions);
-  drawn_->SetNormals(normals);
-  drawn_->SetUV(grid->uv());
-  drawn_->SetTriangles(triangles_);
-  return true;
+  r->SetEnabled(height_ > 1e-3f);
 }
 
 void StreamRipples::OnParticleCollision(GameObject* other) {

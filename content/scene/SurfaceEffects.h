@@ -93,8 +93,8 @@ class ImpactRingsLook : public engine::Component {
 // On the swell layer over the liquid's top, beside its WaterController: each wave source stands
 // where its stream lands while that stream pours and far off (no wave worth seeing) while it does
 // not; the swell grows while anything pours and settles after; the layer keeps to the liquid's
-// round top and is drawn only while it moves, and then only where it is not flat. The controller
-// sleeps while the layer is hidden and still.
+// round top and is drawn only while it moves. The controller sleeps while the layer is hidden
+// and still.
 class LiquidSwell : public engine::Component {
  public:
   // The wave sources of the left, right, centre and start streams, in that order.
@@ -107,21 +107,12 @@ class LiquidSwell : public engine::Component {
   float lift = 0.05f;          // above the liquid's top, clear of its own small waves
 
   float height() const { return height_; }
-  // What is drawn: the controller's grid with only its triangles over the liquid's top that
-  // are not flat (null until the layer is first shown).
-  const engine::Mesh* drawnMesh() const { return drawn_.get(); }
 
  protected:
   void LateUpdate() override;
 
  private:
-  // Copies the controller's grid into drawn_, keeping the triangles worth shading.
-  bool TrimToSwell(glm::vec2 centre, float radius, float strength);
   float height_ = 0.0f;
-  std::shared_ptr<engine::Mesh> drawn_;
-  std::vector<bool> inside_;
-  std::vector<float> lit_;
-  std::vector<glm::uvec3> triangles_;
 };
 
 // On the liquid: when a stream starts or stops pouring, nudges the liquid a few hundredths of a

@@ -228,6 +228,7 @@ TEST(SurfaceEffectsSceneTest, TheSwellRingsWhereAStreamLandsRidesOnTheLiquidAndS
   auto* look = layer->GetComponent<engine::MeshRenderer>();
   ASSERT_TRUE(water && swell && look);
   ASSERT_NE(water->surfaceMesh(), nullptr);
+  EXPECT_EQ(layer->GetComponent<engine::MeshFilter>()->sharedMesh().get(), water->surfaceMesh());
   ASSERT_EQ(water->waveSources.size(), 4u);  // one for every stream the scene has
   game.Step();
   EXPECT_FALSE(look->enabled());  // a still surface draws nothing
@@ -262,22 +263,6 @@ TEST(SurfaceEffectsSceneTest, TheSwellRingsWhereAStreamLandsRidesOnTheLiquidAndS
   }
   const float radius = 0.5f * liquid->lossyScale().x;
   EXPECT_NEAR(look->material()->GetFloat("_Radius"), radius, 0.03f);  // a frame behind at most
-
-  // What is drawn is the grid as it moves, only its triangles over the liquid's round top.
-  const engine::Mesh* drawn = swell->drawnMesh();
-  ASSERT_NE(drawn, nullptr);
-  EXPECT_EQ(layer->GetComponent<engine::MeshFilter>()->sharedMesh().get(), drawn);
-  EXPECT_EQ(drawn->positions(), water->surfaceMesh()->positions());
-  EXPECT_GT(drawn->triangleCount(), 0);
-  EXPECT_LT(drawn->triangleCount(), water->surfaceMesh()->triangleCount());
-  for (const glm::uvec3& tri : drawn->triangles()) {
-    float nearest = 1e30f;
-    for (unsigned i : {tri.x, tri.y, tri.z}) {
-      const glm::vec3 w = t->TransformPoint(drawn->positions()[i]);
-      nearest = std::min(nearest, std::hypot(w.x - centre.x, w.z - centre.z));
-    }
-    ASSERT_LT(nearest, radius + 0.03f);
-  }
   EXPECT_LT(radius, 0.5f * lm->liquid->vesselDiameter + 1e-4f);
 
   lm->leftFlow->StopEmitting();
