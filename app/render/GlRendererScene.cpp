@@ -162,11 +162,19 @@ void GlRenderer::CollectDrawItems(engine::World& world) {
           if (item.program->def->name != "Stream") item.program = SurfaceProgram("Stream");
           if (particles->BuildStream(streamSegments_) == 0) continue;
           item.particleCount = static_cast<int>(streamSegments_.size());
-          for (const engine::StreamSegment& sg : streamSegments_)
+          // A width given negative marks an end of a run of pieces, which the shader rounds
+          // off; the pieces inside a run just meet, so no pixel of the ribbon is drawn twice.
+          for (size_t i = 0; i < streamSegments_.size(); ++i) {
+            const engine::StreamSegment& sg = streamSegments_[i];
+            const bool first = i == 0 || streamSegments_[i - 1].to != sg.from;
+            const bool last =
+                i + 1 == streamSegments_.size() || streamSegments_[i + 1].from != sg.to;
             particleData_.insert(
                 particleData_.end(),
-                {sg.from.x, sg.from.y, sg.from.z, sg.fromWidth, sg.color.r, sg.color.g, sg.color.b,
-                 sg.color.a, sg.to.x, sg.to.y, sg.to.z, sg.toWidth});
+                {sg.from.x, sg.from.y, sg.from.z, first ? -sg.fromWidth : sg.fromWidth, sg.color.r,
+                 sg.color.g, sg.color.b, sg.color.a, sg.to.x, sg.to.y, sg.to.z,
+                 last ? -sg.toWidth : sg.toWidth});
+          }
           const engine::Bounds b = particles->bounds();
           item.boundsMin = glm::min(b.min(), particles->transform()->position());
           item.boundsMax = glm::max(b.max(), particles->transform()->position());

@@ -228,6 +228,19 @@ void main() {
 }
 )";
 
+// What the particle and stream vertex shaders share: the direction across a piece that runs
+// along `axis` at `at`, turned to face the camera (the camera's right where the piece points
+// straight at it).
+const char* const kFacingSide = R"(
+uniform vec3 uCameraPos;
+uniform vec3 uCameraRight;
+vec3 FacingSide(vec3 axis, vec3 at) {
+  vec3 side = cross(axis, normalize(uCameraPos - at));
+  float sl = length(side);
+  return sl > 1e-4 ? side / sl : uCameraRight;
+}
+)";
+
 // Billboards: one quad per particle, facing the camera, in the particle's colour. A particle
 // with a trail becomes a capsule from its centre back along the trail: poured liquid reads as a
 // stream and sparks as streaks. vCorner runs -1..1 across and -(1 + vLength)..1 along it.
@@ -237,8 +250,6 @@ layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aTrail;
 uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vCorner;
 out vec4 vColor;
@@ -253,9 +264,7 @@ void main() {
   vec3 p;
   if (len > s * 0.05) {
     vec3 axis = normalize(trail);
-    vec3 side = cross(axis, normalize(uCameraPos - c));
-    float sl = length(side);
-    side = sl > 1e-4 ? side / sl : uCameraRight;
+    vec3 side = FacingSide(axis, c);
     float along = mix(-(len + s * 0.5), s * 0.5, aCorner.y + 0.5);
     p = c + axis * along;
     p += side * aCorner.x * s;
@@ -323,17 +332,17 @@ void main() {
 )";
 
 // Poured liquid: one instance per piece of a stream ribbon, from aFrom to aTo (xyz; w the width
-// there), facing the camera, each end running a half width past its point so neighbours overlap
-// and the ends round off. The joints waver a little with time, the same for both pieces that
-// share them, so the stream moves without tearing.
+// there), facing the camera. Inside a run of pieces the neighbours share their joints and just
+// meet (running on a little past them, to close the wedge where the ribbon bends); a width given
+// negative marks an end of the run, which runs a half width past its point and is rounded off.
+// The joints waver a little with time, the same for both pieces that share them, so the stream
+// moves without tearing.
 const char* const kStreamVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aFrom;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aTo;
 uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uCameraRight;
 uniform float uTime;
 out vec4 vColor;
 out float vAcross;
@@ -341,17 +350,18 @@ out float vAlong;
 out float vLength;
 out float vHalfWidth;
 out float vHeight;
+out vec2 vRound;
 void main() {
   vec3 d = aTo.xyz - aFrom.xyz;
   float len = length(d);
   vec3 axis = len > 1e-5 ? d / len : vec3(0.0, -1.0, 0.0);
-  float t = aCorner.y + 0.5;
-  vec3 joint = t < 0.5 ? aFrom.xyz : aTo.xyz;
-  float hw = 0.5 * max(t < 0.5 ? aFrom.w : aTo.w, 1e-5);
-  vec3 side = cross(axis, normalize(uCameraPos - joint));
-  float sl = length(side);
-  side = sl > 1e-4 ? side / sl : uCameraRight;
-  float along = t < 0.5 ? -hw : len + hw;
+  bool atFrom = aCorner.y < 0.0;
+  vec3 joint = atFrom ? aFrom.xyz : aTo.xyz;
+  float w = atFrom ? aFrom.w : aTo.w;
+  float hw = 0.5 * max(abs(w), 1e-5);
+  float past = w < 0.0 ? hw : hw * 0.3;
+  vec3 side = FacingSide(axis, joint);
+  float along = atFrom ? -past : len + past;
   float waver = sin(dot(joint, vec3(4.0, 9.0, 3.0)) - uTime * 6.0) * hw * 0.18;
   vec3 p = aFrom.xyz + axis * along + side * (aCorner.x * 2.0 * hw + waver);
   vColor = aColor;
@@ -360,12 +370,15 @@ void main() {
   vLength = len;
   vHalfWidth = hw;
   vHeight = p.y;
+  vRound = vec2(aFrom.w < 0.0 ? 1.0 : 0.0, aTo.w < 0.0 ? 1.0 : 0.0);
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
 // A round tube of liquid: darker at its sides, a soft highlight running down its left, which
-// flickers as the liquid flows.
+// flickers as the liquid flows. A pale liquid leaves no room above it for the highlight, so its
+// body is toned down a little and its rim drawn darker and cooler: a white stream still reads as
+// a tube of liquid against white glass or a pale sky.
 const char* const kStreamFragment = R"(
 uniform vec4 _TintColor;
 uniform float uTime;
@@ -375,20 +388,24 @@ in float vAlong;
 in float vLength;
 in float vHalfWidth;
 in float vHeight;
+in vec2 vRound;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  float over = vAlong < 0.0 ? vAlong : max(vAlong - vLength, 0.0);
-  vec2 q = vec2(vAcross, over / vHalfWidth);
-  float r = length(q);
+  float over = vAlong < 0.0 ? vAlong * vRound.x : max(vAlong - vLength, 0.0) * vRound.y;
+  float r = length(vec2(vAcross, over / vHalfWidth));
   if (r > 1.0) discard;
-  float edge = 1.0 - smoothstep(0.78, 1.0, r);
+  float edge = 1.0 - smoothstep(0.86, 1.0, r);
+  vec4 c = vColor * _TintColor;
+  float pale = smoothstep(0.55, 0.95, dot(c.rgb, vec3(0.299, 0.587, 0.114)));
   float nz = sqrt(max(0.0, 1.0 - vAcross * vAcross));
-  float shade = 0.74 + 0.3 * (nz * 0.85 - vAcross * 0.35);
+  float shade = (0.74 + 0.3 * (nz * 0.85 - vAcross * 0.35)) * (1.0 - 0.12 * pale);
+  float rim = smoothstep(0.6, 0.97, r) * mix(0.35, 0.75, pale);
+  vec3 rimTone = mix(c.rgb * 0.62, vec3(0.42, 0.5, 0.64), 0.5 * pale);
   float band = (vAcross + 0.4) / 0.2;
   float flow = 0.75 + 0.25 * sin(vHeight * 26.0 + uTime * 16.0);
   float highlight = exp(-band * band) * 0.5 * flow;
-  vec4 c = vColor * _TintColor;
-  fragColor = vec4(min(c.rgb * shade + vec3(highlight), vec3(1.0)), c.a * edge);
+  vec3 rgb = mix(c.rgb * shade, rimTone, rim) + vec3(highlight);
+  fragColor = vec4(min(rgb, vec3(1.0)), c.a * edge);
 }
 )";
 
@@ -615,46 +632,52 @@ void main() {
 }
 )";
 
-// Impact rings on a liquid's top: up to eight rings, slot k centred at (_xImpactk, _zImpactk)
-// with radius _Distancek, as bright as _WaveAmplitudek; each a thin bright crest with a faint
-// shadow inside it, kept within the liquid's round top (_CenterX, _CenterZ, _Radius).
-std::string ImpactRingsFragment() {
-  std::string f =
-      "uniform vec4 _Color;\nuniform float _CenterX;\nuniform float _CenterZ;\n"
-      "uniform float _Radius;\n";
-  for (int k = 1; k <= 8; ++k) {
-    const std::string n = std::to_string(k);
-    f += "uniform float _WaveAmplitude" + n + ";\nuniform float _Distance" + n +
-         ";\nuniform float _xImpact" + n + ";\nuniform float _zImpact" + n + ";\n";
-  }
-  f += R"(in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUV;
-layout(location = 0) out vec4 fragColor;
-float Ring(vec2 p, vec2 at, float radius, float amplitude) {
-  if (amplitude <= 0.0) return 0.0;
-  float w = 0.012 + radius * 0.06;
-  float x = (distance(p, at) - radius) / w;
-  return clamp(amplitude * 4.0, 0.0, 0.85) * (exp(-x * x) - 0.35 * exp(-(x + 1.6) * (x + 1.6)));
-}
+// Impact rings on a liquid's top, drawn on a mesh of bands, one band around each live ring. Its
+// vertices carry their ring: the normal slot holds the ring's radius, strength and crest width,
+// the texture coordinate the offset from the ring's centre (world units).
+const char* const kImpactRingsVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vRing;
+out vec2 vFromCentre;
 void main() {
-  vec2 p = vWorldPos.xz;
-  float r = distance(p, vec2(_CenterX, _CenterZ));
-  float inside = 1.0 - smoothstep(_Radius - 0.06, _Radius, r);
-  float a = 0.0;
-)";
-  for (int k = 1; k <= 8; ++k) {
-    const std::string n = std::to_string(k);
-    f += "  a += Ring(p, vec2(_xImpact" + n + ", _zImpact" + n + "), _Distance" + n +
-         ", _WaveAmplitude" + n + ");\n";
-  }
-  f += R"(  a *= inside;
-  // A crest lightens the liquid, the trough behind it darkens it a little.
-  fragColor = a >= 0.0 ? vec4(_Color.rgb, min(a, 0.9)) : vec4(0.0, 0.0, 0.0, min(-a, 0.3));
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vRing = aNormal;
+  vFromCentre = aUV;
+  gl_Position = uViewProj * world;
 }
 )";
-  return f;
+
+// Each ring a bright thin crest with a soft trough inside it, both in the liquid's own colour
+// (_Color): the crest lightened, the trough deepened, so the liquid still shows through. Kept
+// within the liquid's round top (_CenterX, _CenterZ, _Radius).
+const char* const kImpactRingsFragment = R"(
+uniform vec4 _Color;
+uniform float _CenterX;
+uniform float _CenterZ;
+uniform float _Radius;
+in vec3 vWorldPos;
+in vec3 vRing;
+in vec2 vFromCentre;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float x = (length(vFromCentre) - vRing.x) / vRing.z;
+  float t = x + 1.7;
+  float r = distance(vWorldPos.xz, vec2(_CenterX, _CenterZ));
+  float k = vRing.y * (1.0 - smoothstep(_Radius - 0.05, _Radius, r));
+  float crest = exp(-x * x * 1.4) * k;
+  float trough = exp(-t * t * 0.6) * k * 0.5;
+  vec3 light = mix(_Color.rgb, vec3(1.0), 0.9);
+  vec3 deep = _Color.rgb * 0.55;
+  float a = max(crest, trough);
+  fragColor = vec4(mix(deep, light, crest / max(crest + trough, 1e-4)), min(a, 0.9));
 }
+)";
 
 const glm::vec4 kWhite(1.0f);
 const glm::vec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
@@ -720,7 +743,7 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
   ShaderDef particle;
   particle.name = "Particle";
   particle.layout = VertexLayout::Particle;
-  particle.vertex = kParticleVertex;
+  particle.vertex = std::string(kFacingSide) + kParticleVertex;
   particle.fragment = std::string(kParticleDisc) + kParticleFragment;
   particle.blend = BlendMode::Alpha;
   particle.transparentByDefault = true;
@@ -736,12 +759,13 @@ std::vector<ShaderDef> MakeSurfaceShaders() {
 
   ShaderDef stream = particle;
   stream.name = "Stream";
-  stream.vertex = kStreamVertex;
+  stream.vertex = std::string(kFacingSide) + kStreamVertex;
   stream.fragment = kStreamFragment;
   out.push_back(stream);
 
-  ShaderDef rings = MeshShader("ImpactRings", "", false);
-  rings.fragment = ImpactRingsFragment();
+  ShaderDef rings = MeshShader("ImpactRings", kImpactRingsFragment, false);
+  rings.vertex = kImpactRingsVertex;
+  rings.cull = CullMode::None;
   rings.blend = BlendMode::Alpha;
   rings.transparentByDefault = true;
   rings.depthWrite = false;

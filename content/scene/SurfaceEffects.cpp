@@ -3,8 +3,12 @@
 #include "platform/ui/ProceduralSprites.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -137,14 +141,25 @@ void AddImpactRings(LevelManager& lm) {
   auto* rings = surface->AddComponent<TintoryGame::CollisionScript>();
   rings->magnitudeDivider = 0.03f;  // a drop from the pipes lands at about 7 units a second
   rings->speedWaveSpread = 0.005f;  // out to the rim of a full glass as the ring fades
+  // The disc holds the ring slots (and gives the offsets their scale); a child just over the
+  // liquid's top draws the live rings.
+  GameObject* drawn = AddChild(*surface, "ImpactRings", {0.0f, 0.03f, 0.0f});
+  drawn->AddComponent<engine::MeshFilter>();
+  auto* drawnRenderer = drawn->AddComponent<engine::MeshRenderer>();
+  drawnRenderer->SetSharedMaterial(
+      std::make_shared<engine::Material>("ImpactRings", "impact_rings_drawn"));
+  drawnRenderer->SetEnabled(false);
   auto* look = surface->AddComponent<ImpactRingsLook>();
   look->liquid = lm.liquid->gameObject();
+  look->drawn = drawnRenderer;
   for (TintoryGame::Flow* flow : {lm.leftFlow, lm.rightFlow, lm.centerFlow, lm.startFlow})
     if (flow) flow->gameObject()->AddComponent<RingDrops>();
 }
 
 // The swell layer's width: past the widest liquid (1.75) so the round top is always covered.
 constexpr float kSwellSpread = 1.9f;
+// The swell shader's steepening of its slopes for the light.
+constexpr float kSwellTilt = 20.0f;
 // Where a wave source waits while its stream does not pour: too far to raise a visible wave.
 constexpr glm::vec3 kSourceAway{1000.0f, 0.0f, 1000.0f};
 
@@ -219,11 +234,16 @@ void LiquidSwell::LateUpdate() {
   p.y = lift;
   transform()->SetLocalPosition(p);
 
+  // Nothing to show and nothing coming: the grid need not be rewritten every frame.
+  if (auto* water = GetComponent<TintoryGame::WaterController>())
+    water->SetEnabled(!settled || height_ > 1e-3f);
+
   auto* r = GetComponent<engine::MeshRenderer>();
   engine::Material* m = r ? r->material() : nullptr;
   if (!m) return;
-  r->SetEnabled(height_ > 1e-3f);
-  m->SetFloat("_Strength", pourHeight > 0.0f ? height_ / pourHeight : 0.0f);
+  const float strength = pourHeight > 0.0f ? height_ / pourHeight : 0.0f;
+  m->SetFloat("_Strength", strength);
+  m->SetFloat("_Tilt", kSwellTilt);
   if (GameObject* l = liquid.Get()) {
     const glm::vec3 c = l->transform()->position();
     m->SetFloat("_CenterX", c.x);
@@ -232,6 +252,7 @@ void LiquidSwell::LateUpdate() {
     if (auto* lr = l->GetComponent<engine::MeshRenderer>())
       if (const engine::Material* lmat = lr->material()) m->SetColor(lmat->color());
   }
+  r->SetEnabled(height_ > 1e-3f);
 }
 
 void StreamRipples::OnParticleCollision(GameObject* other) {
@@ -287,21 +308,104 @@ void RingDrops::Update() {
   drop->AddComponent<RingDrop>();
 }
 
+float RingBandInner(const DrawnRing& ring) {
+  return std::max(0.0f, ring.radius - 4.6f * ring.width);
+}
+float RingBandOuter(const DrawnRing& ring) {
+  return ring.radius + 2.6f * ring.width;
+}
+
+void BuildRingBands(const std::vector<DrawnRing>& rings, glm::vec3 origin, engine::Mesh& mesh) {
+  constexpr int kAround = 40;
+  static const std::array<glm::vec2, kAround> around = [] {
+    std::array<glm::vec2, kAround> out;
+    for (int i = 0; i < kAround; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / kAround;
+      out[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    return out;
+  }();
+  std::vector<glm::vec3> positions, params;
+  std::vector<glm::vec2> uv;
+  std::vector<glm::uvec3> triangles;
+  for (const DrawnRing& ring : rings) {
+    // The band's straight edges run inside the circle they approximate: push the outer edge
+    // out so its chords still clear the crest's reach.
+    const float inner = RingBandInner(ring);
+    const float outer = RingBandOuter(ring) / std::cos(3.14159265f / kAround);
+    const auto first = static_cast<unsigned>(positions.size());
+    for (int i = 0; i < kAround; ++i) {
+      const glm::vec2 dir = around[static_cast<size_t>(i)];
+      for (const float r : {inner, outer}) {
+        const glm::vec2 off = dir * r;
+        positions.emplace_back(ring.centre.x + off.x - origin.x, 0.0f,
+                               ring.centre.y + off.y - origin.z);
+        uv.push_back(off);
+        params.emplace_back(ring.radius, ring.strength, ring.width);
+      }
+      const unsigned in0 = first + 2u * static_cast<unsigned>(i), out0 = in0 + 1u;
+      const unsigned in1 = first + 2u * static_cast<unsigned>((i + 1) % kAround), out1 = in1 + 1u;
+      triangles.emplace_back(in0, out0, out1);
+      triangles.emplace_back(in0, out1, in1);
+    }
+  }
+  mesh.Clear();
+  mesh.SetPositions(std::move(positions));
+  mesh.SetNormals(std::move(params));
+  mesh.SetUV(std::move(uv));
+  mesh.SetTriangles(std::move(triangles));
+}
+
 void ImpactRingsLook::LateUpdate() {
   auto* r = GetComponent<engine::MeshRenderer>();
   engine::Material* m = r ? r->material() : nullptr;
-  if (!m) return;
-  bool running = false;
-  for (int k = 1; k <= TintoryGame::CollisionScript::kSlots; ++k) {
-    const std::string name = "_WaveAmplitude" + std::to_string(k);
-    running = running || (m->HasFloat(name) && m->GetFloat(name) > 0.0f);
+  engine::MeshRenderer* out = drawn.Get();
+  if (!m || !out) return;
+  r->SetEnabled(false);
+  // The slots' property names, made once: they are read every frame.
+  struct Slot {
+    std::string amplitude, distance, x, z;
+  };
+  static const auto slots = [] {
+    std::array<Slot, TintoryGame::CollisionScript::kSlots> names;
+    for (size_t k = 0; k < names.size(); ++k) {
+      const std::string n = std::to_string(k + 1);
+      names[k] = {"_WaveAmplitude" + n, "_Distance" + n, "_xImpact" + n, "_zImpact" + n};
+    }
+    return names;
+  }();
+  const auto read = [m](const std::string& name) {
+    return m->HasFloat(name) ? m->GetFloat(name) : 0.0f;
+  };
+  rings_.clear();
+  for (const Slot& slot : slots) {
+    const float a = read(slot.amplitude);
+    // A ring fades with its amplitude (2% a frame as it spreads); a faint one is not drawn.
+    const float strength = std::clamp(a * 8.0f, 0.0f, 0.9f);
+    if (strength < 0.02f) continue;
+    DrawnRing ring;
+    ring.centre = {read(slot.x), read(slot.z)};
+    ring.radius = read(slot.distance);
+    ring.width = 0.01f + 0.03f * ring.radius;
+    ring.strength = strength;
+    rings_.push_back(ring);
   }
-  r->SetEnabled(running);
+  out->SetEnabled(!rings_.empty());
+  if (rings_.empty()) return;
+  if (!bands_) {
+    bands_ = std::make_shared<engine::Mesh>("ImpactRingBands");
+    if (auto* filter = out->GetComponent<engine::MeshFilter>()) filter->SetSharedMesh(bands_);
+  }
+  BuildRingBands(rings_, out->transform()->position(), *bands_);
+  engine::Material* dm = out->material();
+  if (!dm) return;
   if (GameObject* l = liquid.Get()) {
     const glm::vec3 c = l->transform()->position();
-    m->SetFloat("_CenterX", c.x);
-    m->SetFloat("_CenterZ", c.z);
-    m->SetFloat("_Radius", liquidRadius * l->transform()->lossyScale().x);
+    dm->SetFloat("_CenterX", c.x);
+    dm->SetFloat("_CenterZ", c.z);
+    dm->SetFloat("_Radius", liquidRadius * l->transform()->lossyScale().x);
+    if (auto* lr = l->GetComponent<engine::MeshRenderer>())
+      if (const engine::Material* lmat = lr->material()) dm->SetColor(lmat->color());
   }
 }
 

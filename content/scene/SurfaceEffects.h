@@ -2,6 +2,10 @@
 // surface where its drops land, an overfilled vessel spills, and the object stand can turn.
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -9,6 +13,11 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/particles/ParticleCollisionEvent.h"
+
+namespace engine {
+class Mesh;
+class MeshRenderer;
+}  // namespace engine
 
 namespace TintoryGame::Managers {
 class LevelManager;
@@ -48,21 +57,44 @@ class RingDrops : public engine::Component {
   double nextDrop_ = 0.0;
 };
 
-// On the liquid's surface, beside its CollisionScript: keeps the rings inside the liquid's round
-// top as the liquid grows, and draws them only while one is running.
+// One impact ring as drawn: centre (world x, z), radius, strength (0..1) and crest width.
+struct DrawnRing {
+  glm::vec2 centre{0.0f};
+  float radius = 0.0f, strength = 0.0f, width = 0.0f;
+};
+
+// The mesh the ring shader draws: for each ring a flat band around its centre, wide enough for
+// its crest and the trough inside it and no wider, so only the pixels near live rings are
+// shaded. The mesh sits at `origin` (world; the drawing object's position, unrotated and
+// unscaled). Replaces what `mesh` held.
+void BuildRingBands(const std::vector<DrawnRing>& rings, glm::vec3 origin, engine::Mesh& mesh);
+// How far a ring's band reaches in and out of its radius.
+float RingBandInner(const DrawnRing& ring);
+float RingBandOuter(const DrawnRing& ring);
+
+// On the liquid's surface, beside its CollisionScript, whose ring slots it reads: draws each
+// live ring on the `drawn` renderer (a child of the surface) as its own band, kept inside the
+// liquid's round top as the liquid grows, and nothing while no ring runs. The surface's own
+// renderer only holds the slots and is never drawn.
 class ImpactRingsLook : public engine::Component {
  public:
   engine::Ref<engine::GameObject> liquid;
+  engine::Ref<engine::MeshRenderer> drawn;
   float liquidRadius = 0.5f;  // of the liquid mesh at scale 1
 
  protected:
   void LateUpdate() override;
+
+ private:
+  std::shared_ptr<engine::Mesh> bands_;
+  std::vector<DrawnRing> rings_;
 };
 
 // On the swell layer over the liquid's top, beside its WaterController: each wave source stands
 // where its stream lands while that stream pours and far off (no wave worth seeing) while it does
 // not; the swell grows while anything pours and settles after; the layer keeps to the liquid's
-// round top and is drawn only while it moves.
+// round top and is drawn only while it moves. The controller sleeps while the layer is hidden
+// and still.
 class LiquidSwell : public engine::Component {
  public:
   // The wave sources of the left, right, centre and start streams, in that order.

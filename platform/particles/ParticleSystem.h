@@ -128,6 +128,7 @@ class ParticleSystem : public Component {
   // is kept, so a reused buffer stops allocating). Returns their number.
   int GetCollisionEvents(const GameObject* other, std::vector<ParticleCollisionEvent>& out) const;
   int collisionEventCount() const { return static_cast<int>(events_.size()); }  // last step
+  std::span<const ParticleCollisionEvent> collisionEvents() const { return events_; }
 
   // Live particles, index-aligned, for renderers and tests.
   std::span<const glm::vec3> positions() const { return {positions_.data(), Live()}; }

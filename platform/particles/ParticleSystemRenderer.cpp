@@ -1,5 +1,6 @@
 #include "platform/particles/ParticleSystemRenderer.h"
 
+#include "platform/Time.h"
 #include "platform/particles/ParticleSystem.h"
 
 #include <algorithm>
@@ -100,21 +101,69 @@ size_t ParticleSystemRenderer::BuildStream(std::vector<StreamSegment>& out) cons
   }
 
   const int smooth = std::clamp(streamSmoothing, 0, 8);
-  const auto flush = [&] {
+  // The height the drops break at, from this step's landings near the oldest drop or, for a
+  // few frames without one, the last seen: the tail then runs on to it.
+  const auto landingBelow = [&](glm::vec3 tail, float& y) {
+    bool found = false;
+    for (const ParticleCollisionEvent& e : ps->collisionEvents()) {
+      const glm::vec3 at = e.intersection;
+      if (at.y > tail.y + 0.01f || std::hypot(at.x - tail.x, at.z - tail.z) > streamMaxGap ||
+          tail.y - at.y > streamMaxGap)
+        continue;
+      if (!found || at.y > y) y = at.y;
+      found = true;
+    }
+    const double now = Time::time();
+    if (found) {
+      landingY_ = y;
+      landingTime_ = now;
+      return true;
+    }
+    y = landingY_;
+    return now - landingTime_ < 0.25 && y <= tail.y + 0.01f && tail.y - y < streamMaxGap;
+  };
+  const auto flush = [&](bool oldest) {
     const size_t n = path_.size();
     if (n >= 2) {
-      // Ends stay put; the drops between are averaged with their neighbours, so the cone's
-      // scatter reads as a gentle waver rather than a zig-zag.
+      // The head stays put; the drops after it are averaged with their neighbours, so the cone's
+      // scatter reads as a gentle waver rather than a zig-zag. Towards the tail the window runs
+      // out: there the sideways place is still averaged over the drops above, but the height
+      // is the drop's own, so the tail neither kinks to the last drop's scatter nor rises.
       raw_.assign(path_.begin(), path_.end());
-      for (size_t i = 1; i + 1 < n; ++i) {
-        const size_t k = std::min({static_cast<size_t>(smooth), i, n - 1 - i});
+      for (size_t i = 1; i < n; ++i) {
+        const size_t k = std::min(static_cast<size_t>(smooth), i);
+        const size_t ky = std::min(k, n - 1 - i);
         glm::vec3 sum(0.0f);
-        for (size_t j = i - k; j <= i + k; ++j) sum += raw_[j];
-        path_[i] = sum / static_cast<float>(2 * k + 1);
+        size_t taken = 0;
+        for (size_t j = i - k; j <= std::min(i + k, n - 1); ++j, ++taken) sum += raw_[j];
+        float sumY = 0.0f;
+        for (size_t j = i - ky; j <= i + ky; ++j) sumY += raw_[j].y;
+        path_[i] = sum / static_cast<float>(taken);
+        path_[i].y = sumY / static_cast<float>(2 * ky + 1);
       }
+      float landY = 0.0f;
+      if (oldest && landingBelow(raw_.back(), landY)) {
+        // Straight on from the tail along the last pieces' direction, down to the surface.
+        const glm::vec3 tail = path_.back();
+        glm::vec3 dir = tail - path_[n - 2];
+        if (!(dir.y < -1e-4f)) dir = {0.0f, -1.0f, 0.0f};
+        const float drop = tail.y - landY;
+        if (drop > 1e-4f) {
+          path_.push_back(tail + dir * (drop / -dir.y));
+          widths_.push_back(widths_.back());
+          pathColors_.push_back(pathColors_.back());
+        }
+      }
+      // Near the mouth the drops are close together: a piece there spans several of them, so
+      // the ribbon has fewer joints where its pieces turn (each a faint seam) and fewer pieces.
       const std::vector<glm::vec3>& p = path_;
-      for (size_t i = 0; i + 1 < n; ++i)
-        out.push_back({p[i], widths_[i], p[i + 1], widths_[i + 1], pathColors_[i]});
+      size_t from = 0;
+      for (size_t i = 1; i < p.size(); ++i) {
+        const bool end = i + 1 == p.size();
+        if (!end && glm::length(p[i] - p[from]) < 0.35f * widths_[from]) continue;
+        out.push_back({p[from], widths_[from], p[i], widths_[i], pathColors_[from]});
+        from = i;
+      }
     }
     path_.clear();
     widths_.clear();
@@ -128,14 +177,14 @@ size_t ParticleSystemRenderer::BuildStream(std::vector<StreamSegment>& out) cons
     if (!path_.empty()) {
       const bool far = glm::length(pos[i] - path_.back()) > streamMaxGap;
       const bool late = lastAge >= 0.0f && age - lastAge > maxAgeGap;
-      if (far || late) flush();
+      if (far || late) flush(false);
     }
     path_.push_back(pos[i]);
     widths_.push_back(widthOf(i));
     pathColors_.push_back(DrawnColor(i));
     lastAge = age;
   }
-  flush();
+  flush(true);
   return out.size();
 }
 

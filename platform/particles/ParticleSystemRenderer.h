@@ -7,7 +7,9 @@
 //
 // Stream mode joins the live particles, youngest first, into one ribbon (poured liquid): a
 // chain of segments from the emitter's mouth down to the oldest drop, narrowing as the drops
-// speed up, broken where the pour was interrupted. The particles still do the physics.
+// speed up, broken where the pour was interrupted. The particles still do the physics. Where the
+// drops break on a surface, the ribbon's last piece runs straight on from the oldest drop down to
+// the height they break at, so the stream meets the surface rather than stopping short of it.
 #pragma once
 
 #include <span>
@@ -72,6 +74,8 @@ class ParticleSystemRenderer : public Renderer {
   mutable std::vector<glm::vec3> path_, raw_;
   mutable std::vector<float> widths_;
   mutable std::vector<Color> pathColors_;
+  mutable float landingY_ = 0.0f;       // stream mode: where the drops broke lately ...
+  mutable double landingTime_ = -1e30;  // ... and when (game time)
 };
 
 }  // namespace engine

@@ -98,8 +98,13 @@ TEST(SurfaceEffectsSceneTest, AStreamIsOneRibbonFromThePipeMouthToTheSurfaceUnti
   const glm::vec3 mouth = lm->leftFlow->transform()->position();
   EXPECT_EQ(pieces.front().from, mouth);
   for (size_t i = 1; i < pieces.size(); ++i) ASSERT_EQ(pieces[i].from, pieces[i - 1].to) << i;
-  // The drops break on the surface, so the ribbon ends within a drop's fall of it.
-  EXPECT_NEAR(pieces.back().to.y, surface->transform()->position().y, 0.15f);
+  // The drops break on the surface, and the ribbon runs on to it: it ends at the surface's top,
+  // its last piece straight on from the one before (no kink where it lands).
+  EXPECT_NEAR(pieces.back().to.y, surface->transform()->position().y, 0.02f);
+  ASSERT_GE(pieces.size(), 2u);
+  const auto along = [](const engine::StreamSegment& s) { return glm::normalize(s.to - s.from); };
+  EXPECT_GT(glm::dot(along(pieces.back()), along(pieces[pieces.size() - 2])), 0.99f);
+  EXPECT_LT(std::hypot(pieces.back().to.x - mouth.x, pieces.back().to.z - mouth.z), 0.06f);
 
   lm->leftFlow->StopEmitting();
   game.Seconds(0.2);
@@ -142,8 +147,11 @@ TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfter
   engine::GameObject* surface = engine::GameObject::Find("LiquidSurface");
   ASSERT_NE(surface, nullptr);
   auto* rings = surface->GetComponent<TintoryGame::CollisionScript>();
-  auto* look = surface->GetComponent<engine::MeshRenderer>();
+  auto* slots = surface->GetComponent<engine::MeshRenderer>();
+  engine::GameObject* drawn = engine::GameObject::Find("ImpactRings");
+  auto* look = drawn ? drawn->GetComponent<engine::MeshRenderer>() : nullptr;
   ASSERT_NE(rings, nullptr);
+  ASSERT_NE(slots, nullptr);
   ASSERT_NE(look, nullptr);
   game.Step();
   EXPECT_FALSE(look->enabled());  // nothing drawn while no ring runs
@@ -155,8 +163,9 @@ TEST(SurfaceEffectsSceneTest, RingsStartOnTheLiquidWhereAStreamLandsAndFadeAfter
   const glm::vec3 mouth = lm->leftFlow->transform()->position();
   EXPECT_NEAR(rings->impactPos[last].x, mouth.x, 0.05f);  // under the pipe that poured
   EXPECT_NEAR(rings->impactPos[last].y, mouth.z, 0.05f);
-  EXPECT_GT(look->material()->GetFloat("_WaveAmplitude" + std::to_string(last + 1)), 0.0f);
+  EXPECT_GT(slots->material()->GetFloat("_WaveAmplitude" + std::to_string(last + 1)), 0.0f);
   EXPECT_TRUE(look->enabled());
+  EXPECT_FALSE(slots->enabled());  // the disc only holds the slots
 
   lm->leftFlow->StopEmitting();
   game.Seconds(5.0);
