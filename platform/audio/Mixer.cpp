@@ -10,6 +10,22 @@ namespace {
 constexpr float kDuckAttackSeconds = 0.08f;
 constexpr float kDuckReleaseSeconds = 0.6f;
 constexpr float kSwitchSeconds = 0.01f;
+
+// The sample at a fraction `t` between frames `ia` and `ib` of 16-bit samples; past the end of a
+// clip that does not loop, the next frame is silence.
+inline void Interpolate(const int16_t* s, size_t ia, size_t ib, bool bInside, float t, bool stereo,
+                        float& l, float& r) {
+  if (stereo) {
+    const float la = s[2 * ia], ra = s[2 * ia + 1];
+    const float lb = bInside ? static_cast<float>(s[2 * ib]) : 0.0f;
+    const float rb = bInside ? static_cast<float>(s[2 * ib + 1]) : 0.0f;
+    l = la + (lb - la) * t;
+    r = ra + (rb - ra) * t;
+  } else {
+    const float xa = s[ia], xb = bInside ? static_cast<float>(s[ib]) : 0.0f;
+    l = r = xa + (xb - xa) * t;
+  }
+}
 }  // namespace
 
 void Mixer::Ramp::Set(float to, float seconds) {
@@ -295,16 +311,7 @@ bool Mixer::MixStream(Voice& v, float* out, int frames, const float* master) {
     const float g = v.gain.Next() * master[i];
     const size_t ia = static_cast<size_t>(a - base), ib = static_cast<size_t>(b - base);
     float l, r;
-    if (stereo) {
-      const float la = s[2 * ia], ra = s[2 * ia + 1];
-      const float lb = bInside ? static_cast<float>(s[2 * ib]) : 0.0f;
-      const float rb = bInside ? static_cast<float>(s[2 * ib + 1]) : 0.0f;
-      l = la + (lb - la) * t;
-      r = ra + (rb - ra) * t;
-    } else {
-      const float xa = s[ia], xb = bInside ? static_cast<float>(s[ib]) : 0.0f;
-      l = r = xa + (xb - xa) * t;
-    }
+    Interpolate(s, ia, ib, bInside, t, stereo, l, r);
     out[2 * i] += l * left * g;
     out[2 * i + 1] += r * right * g;
     pos += v.rate;
@@ -336,16 +343,7 @@ bool Mixer::MixVoice(Voice& v, float* out, int frames, const float* master) {
     if (b >= length) b = 0;
     const float g = v.gain.Next() * master[i];
     float l, r;
-    if (stereo) {
-      const float la = s[2 * a], ra = s[2 * a + 1];
-      const float lb = bInside ? static_cast<float>(s[2 * b]) : 0.0f;
-      const float rb = bInside ? static_cast<float>(s[2 * b + 1]) : 0.0f;
-      l = la + (lb - la) * t;
-      r = ra + (rb - ra) * t;
-    } else {
-      const float xa = s[a], xb = bInside ? static_cast<float>(s[b]) : 0.0f;
-      l = r = xa + (xb - xa) * t;
-    }
+    Interpolate(s, static_cast<size_t>(a), static_cast<size_t>(b), bInside, t, stereo, l, r);
     out[2 * i] += l * left * g;
     out[2 * i + 1] += r * right * g;
     pos += v.rate;
