@@ -376,17 +376,24 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   hud->timerText = Label(timer, "30", type::kHeading * 1.2f);
   hud->timerPanel = timer;
 
-  // Tutorials, hints and announcements: above the pour buttons, never over them, and the two
-  // mixing hints on rows of their own.
-  hud->mixingTutorPanel = Hint("MixingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 440.0f},
-                               "Hold the buttons to pour", s, 720.0f);
+  // Tutorials, hints and announcements: above the pour buttons, never over them. The two
+  // hints before the first pour share the gap between the pour buttons they are about, clear of
+  // the glass and its fill line, and only one of them is up at a time.
+  const auto pourHint = [&](const char* name, const char* text) {
+    GameObject* go = Element(name, root, {0.5f, 0.0f}, {0.0f, 175.0f}, {420.0f, 150.0f});
+    AddImage(go, s.pill, palette::kShade);
+    Label(go, text, type::kBody)->lineSpacing = 0.95f;
+    AddHintPulse(go);
+    return go;
+  };
+  hud->mixingTutorPanel = pourHint("MixingTutorPanel", "Hold the buttons to pour");
   hud->paintingTutorPanel = Hint("PaintingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 120.0f},
                                  "Swipe over the object to paint it", s, 820.0f);
   hud->transparentPaintingTutorPanel =
       Hint("TransparentPaintingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 240.0f},
            "Follow the brush to paint through", s, 820.0f);
-  hud->tapToStartPanel = Hint("TapToStartPanel", root, {0.5f, 0.5f}, {0.0f, -120.0f},
-                              "Press and hold to start", s, 700.0f);
+  hud->tapToStartPanel = pourHint("TapToStartPanel", "Press and hold to start");
+  AddOneHintAtATime(root, hud->mixingTutorPanel, hud->tapToStartPanel);
   const glm::vec2 popupSize(metrics::kCardWidth, 300.0f);
   hud->bonusPopupPanel = Card("BonusPopupPanel", root, {0.0f, 260.0f}, popupSize, "BONUS LEVEL",
                               "Paint all you can in 30 seconds", s);
@@ -442,10 +449,12 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   AddLeavingTwin(root, compare->gameObject(), compareButton("CompareButtonLeaving")->gameObject());
   compare->onClick.Add([controller] { controller->CompareColors(); });
   hud->compareColorsButton = compare;
-  // Between the pour buttons, over the OK button: two short lines.
-  GameObject* tapOk = Element("TapOkPanel", root, {0.5f, 0.0f}, {0.0f, 300.0f}, {420.0f, 150.0f});
+  // Between the pour buttons, right on top of the OK button it is about: two short lines, low
+  // enough that the liquid's top stays clear of it (a press there belongs to the liquid).
+  GameObject* tapOk = Element("TapOkPanel", root, {0.5f, 0.0f}, {0.0f, 252.0f}, {420.0f, 92.0f});
   AddImage(tapOk, s.pill, palette::kShade);
-  Label(tapOk, "Tap OK to compare the colours", type::kBody * 0.9f)->lineSpacing = 0.95f;
+  Label(tapOk, "Tap OK to compare the colours", type::kBody * 0.85f)->lineSpacing = 0.95f;
+  AddHintPulse(tapOk);
   hud->tapOkPanel = tapOk;
 
   // Settings: the gear and its panel (SettingsPanel.cpp), made with the shared builders. Made

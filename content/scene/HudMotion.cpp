@@ -191,6 +191,37 @@ class CounterPulse : public engine::Component {
   float pulse_ = -1.0f;
 };
 
+// A hint breathes gently while it is up, so the eye finds it without it growing over the scene.
+class HintPulse : public engine::Component {
+ protected:
+  void OnEnable() override { t_ = 0.0f; }
+  void Update() override {
+    t_ += engine::Time::unscaledDeltaTime();
+    const float k = 1.0f + 0.025f * (0.5f - 0.5f * std::cos(t_ * 2.0f * 3.14159f / kPeriod));
+    transform()->SetLocalScale(glm::vec3(k, k, 1.0f));
+  }
+  void OnDisable() override { transform()->SetLocalScale(glm::vec3(1.0f)); }
+
+ private:
+  static constexpr float kPeriod = 1.6f;
+  float t_ = 0.0f;
+};
+
+// While the first level's tutorial says "hold the buttons", the tap-to-start hint would only say
+// it again over the glass: it stands down. It is only ever hidden here, never shown, so when it
+// shows is left to the HUD.
+class OneHintAtATime : public engine::Component {
+ public:
+  engine::Ref<GameObject> tutorial, repeat;
+
+ protected:
+  void LateUpdate() override {
+    GameObject* t = tutorial.Get();
+    GameObject* r = repeat.Get();
+    if (t && r && t->activeSelf() && r->activeSelf()) r->SetActive(false);
+  }
+};
+
 // Watches buttons and shrinks their twins away when they are hidden (real time).
 class LeavingTwins : public engine::Component {
  public:
@@ -324,6 +355,16 @@ void AddMatchBeat(GameObject* root, UIManager* hud, LevelManager& lm, const Spri
 
 void AddCounterPulse(GameObject* moneyPanel, UIManager* hud) {
   moneyPanel->AddComponent<CounterPulse>()->hud = hud;
+}
+
+void AddHintPulse(GameObject* hint) {
+  hint->AddComponent<HintPulse>();
+}
+
+void AddOneHintAtATime(GameObject* watcher, GameObject* tutorial, GameObject* repeat) {
+  auto* one = watcher->AddComponent<OneHintAtATime>();
+  one->tutorial = tutorial;
+  one->repeat = repeat;
 }
 
 }  // namespace TintoryContent

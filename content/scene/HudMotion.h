@@ -1,6 +1,6 @@
 // The HUD's motion payoffs: a pop-in for panels (a real-time intro clip with an overshoot, so it
 // plays while the game clock is stopped), the colour-match beat on the level panel's place, and
-// the coin counter's pulse when coins land in it.
+// the coin counter's pulse when coins land in it, and the hints' gentle pulse.
 #pragma once
 
 #include <memory>
@@ -41,5 +41,13 @@ void AddLeavingTwin(engine::GameObject* watcher, engine::GameObject* source,
 
 // The coin counter swells briefly whenever its number changes or a flying coin lands in it.
 void AddCounterPulse(engine::GameObject* moneyPanel, TintoryGame::UI::UIManager* hud);
+
+// A hint breathes gently while it is shown (real time).
+void AddHintPulse(engine::GameObject* hint);
+
+// Whenever `tutorial` is shown, `repeat` (a hint that says the same) is hidden, so the player
+// reads one hint at a time. `watcher` stays active (the HUD's root).
+void AddOneHintAtATime(engine::GameObject* watcher, engine::GameObject* tutorial,
+                       engine::GameObject* repeat);
 
 }  // namespace TintoryContent

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -330,6 +331,69 @@ TEST_F(HudLayoutTest, TheWinCardLeavesThePaintedObjectInViewAboveIt) {
   ASSERT_TRUE(game->RunUntil([&] { return panel->noThanksButton->gameObject()->activeSelf(); },
                              panel->showNoThanksButtonDelay + 2.0));
   checkShapes("win card after a painting, with its way out");
+}
+
+// The first level's hints: one at a time, never stacked on another hint, and never over what the
+// player judges: the fill line before the first pour, the liquid's top while pouring up to the
+// match (a press there would go to the hint, not to the liquid).
+TEST_F(HudLayoutTest, TheFirstLevelShowsOneHintAtATimeClearOfTheLiquid) {
+  Start(Profile(3, 0));
+  const std::vector<engine::GameObject*> hints = {hud->mixingTutorPanel, hud->tapToStartPanel,
+                                                  hud->tapOkPanel, hud->paintingTutorPanel,
+                                                  hud->transparentPaintingTutorPanel};
+  const auto box = [](engine::GameObject* go) {
+    return DrawnBox(*static_cast<const engine::RectTransform*>(go->transform()));
+  };
+  // The one hint up, checked against `avoid` (what it must leave in view) at every shape.
+  const auto checkHints = [&](const std::string& state, engine::GameObject* expected,
+                              const std::function<Box()>& avoid, const std::string& what) {
+    ForEachShape([&](const std::string& shape) {
+      const std::string where = state + " at " + shape;
+      std::vector<engine::GameObject*> shown;
+      for (engine::GameObject* h : hints)
+        if (h->activeInHierarchy()) shown.push_back(h);
+      ASSERT_EQ(shown.size(), 1u) << where << ": hints up at once";
+      EXPECT_EQ(shown.front(), expected) << where;
+      const Box hint = box(expected), kept = avoid();
+      EXPECT_FALSE(Meet(hint, kept))
+          << where << ": " << expected->name() << " (" << hint.min.y << ".." << hint.max.y
+          << ") meets " << what << " (" << kept.min.y << ".." << kept.max.y << ")";
+      // It points at the buttons it is about: it keeps above them and between their columns.
+      const Box left = box(hud->leftFlowButton->gameObject());
+      const Box right = box(hud->rightFlowButton->gameObject());
+      EXPECT_GE(hint.min.x, left.min.x) << where;
+      EXPECT_LE(hint.max.x, right.max.x) << where;
+      Check(where);
+    });
+  };
+  const auto* line = engine::GameObject::Find("FillLine")->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(line, nullptr);
+  checkHints(
+      "first launch", hud->mixingTutorPanel, [&] { return ProjectedBox(*line); }, "the fill line");
+
+  // The liquid's top: the ring round its surface as the camera sees it.
+  const auto liquidTop = [&] {
+    const glm::vec3 at = engine::GameObject::Find("LiquidSurface")->transform()->position();
+    const float r = 0.5f * game->lm()->liquid->transform()->lossyScale().x;
+    Box b;
+    for (int i = 0; i < 32; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
+      const glm::vec2 p(engine::Camera::main()->WorldToScreenPoint(
+          at + glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a))));
+      b.min = glm::min(b.min, p);
+      b.max = glm::max(b.max, p);
+    }
+    return b;
+  };
+  // From a thin layer through the lowest level a match counts at to the glass half full.
+  for (const float fill : {0.02f, game->lm()->minLiquidLevel, 0.5f}) {
+    game->PourBoth(fill);
+    game->Seconds(1.0);  // the last drops land
+    checkHints("poured to " + std::to_string(fill), hud->tapOkPanel, liquidTop, "the liquid's top");
+  }
+  hud->ShowOkTuotorWithBackground();  // as at the match
+  game->Step(2);
+  checkHints("the colours matched", hud->tapOkPanel, liquidTop, "the liquid's top");
 }
 
 TEST_F(HudLayoutTest, TheShortWinCardOfAStageBeforeTheLast) {

@@ -139,7 +139,8 @@ TEST_F(HudTest, TheFirstPourOfTheFirstLevelSwapsTheTutorialForTheOkButtonAndItsH
   Start(Profile(1, 0));
   EXPECT_TRUE(Shown(hud->mixingTutorPanel));
   EXPECT_FALSE(Shown(hud->moneyPanel));
-  EXPECT_TRUE(Shown(hud->tapToStartPanel));
+  // The tutorial says what the tap-to-start hint would: one hint at a time.
+  EXPECT_FALSE(Shown(hud->tapToStartPanel));
   Press(hud->leftFlowButton);
   EXPECT_TRUE(lm()->leftFlow->Particles()->isPlaying());
   EXPECT_FALSE(Shown(hud->mixingTutorPanel));
@@ -159,6 +160,16 @@ TEST_F(HudTest, TheFirstPourOfTheFirstLevelSwapsTheTutorialForTheOkButtonAndItsH
   Release(hud->compareColorsButton);
   EXPECT_FALSE(Shown(hud->tapOkPanel));
   EXPECT_FALSE(Shown(hud->darkBackgroundPanel));
+}
+
+TEST_F(HudTest, OnALaterLevelTheTapToStartHintIsUpUntilTheFirstPour) {
+  Start(Profile(1, 1));
+  EXPECT_FALSE(Shown(hud->mixingTutorPanel));
+  EXPECT_TRUE(Shown(hud->tapToStartPanel));
+  Press(hud->rightFlowButton);
+  EXPECT_FALSE(Shown(hud->tapToStartPanel));
+  Release(hud->rightFlowButton);
+  EXPECT_FALSE(Shown(hud->tapToStartPanel));
 }
 
 TEST_F(HudTest, WithoutManualComparisonTheFirstPourShowsNeitherOkButtonNorHint) {
