@@ -379,20 +379,22 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   // Tutorials, hints and announcements: above the pour buttons, never over them. The two
   // hints before the first pour share the gap between the pour buttons they are about, clear of
   // the glass and its fill line, and only one of them is up at a time.
-  const auto pourHint = [&](const char* name, const char* text) {
+  // `lineWidth` is where the text breaks, so each hint's two lines split at a natural pause.
+  const auto pourHint = [&](const char* name, const char* text, float lineWidth) {
     GameObject* go = Element(name, root, {0.5f, 0.0f}, {0.0f, 175.0f}, {420.0f, 150.0f});
     AddImage(go, s.pill, palette::kShade);
-    Label(go, text, type::kBody)->lineSpacing = 0.95f;
+    GameObject* lines = Element("Lines", go, {0.5f, 0.5f}, {0.0f, 0.0f}, {lineWidth, 150.0f});
+    Label(lines, text, type::kBody)->lineSpacing = 0.95f;
     AddHintPulse(go);
     return go;
   };
-  hud->mixingTutorPanel = pourHint("MixingTutorPanel", "Hold the buttons to pour");
+  hud->mixingTutorPanel = pourHint("MixingTutorPanel", "Hold the buttons to pour", 390.0f);
   hud->paintingTutorPanel = Hint("PaintingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 120.0f},
                                  "Swipe over the object to paint it", s, 820.0f);
   hud->transparentPaintingTutorPanel =
       Hint("TransparentPaintingTutorPanel", root, {0.5f, 0.0f}, {0.0f, 240.0f},
            "Follow the brush to paint through", s, 820.0f);
-  hud->tapToStartPanel = pourHint("TapToStartPanel", "Press and hold to start");
+  hud->tapToStartPanel = pourHint("TapToStartPanel", "Press and hold to start", 340.0f);
   AddOneHintAtATime(root, hud->mixingTutorPanel, hud->tapToStartPanel);
   const glm::vec2 popupSize(metrics::kCardWidth, 300.0f);
   hud->bonusPopupPanel = Card("BonusPopupPanel", root, {0.0f, 260.0f}, popupSize, "BONUS LEVEL",
@@ -453,7 +455,8 @@ void AddHud(engine::AssetStore& assets, LevelManager& lm) {
   // enough that the liquid's top stays clear of it (a press there belongs to the liquid).
   GameObject* tapOk = Element("TapOkPanel", root, {0.5f, 0.0f}, {0.0f, 252.0f}, {420.0f, 92.0f});
   AddImage(tapOk, s.pill, palette::kShade);
-  Label(tapOk, "Tap OK to compare the colours", type::kBody * 0.85f)->lineSpacing = 0.95f;
+  GameObject* okLines = Element("Lines", tapOk, {0.5f, 0.5f}, {0.0f, 0.0f}, {350.0f, 92.0f});
+  Label(okLines, "Tap OK to compare the colours", type::kBody * 0.8f)->lineSpacing = 0.95f;
   AddHintPulse(tapOk);
   hud->tapOkPanel = tapOk;
 
