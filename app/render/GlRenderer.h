@@ -225,6 +225,8 @@ class GlRenderer final : public engine::GraphicsDevice {
   static constexpr int kUploadUnit = 15;  // GL 3.3 and ES 3.0 both offer at least 16
   RenderTargetGpu& TargetFor(const engine::RenderTexture& target);
   void SyncTarget(const engine::RenderTexture& target);
+  void ClearNow(RenderTargetGpu& target);             // draws a pending clear
+  void ResolvePendingClear(RenderTargetGpu& target);  // the same, keeping the bound target
   void ForgetUnused();
   void DeleteReleasedTextures();  // GL names of copies whose texture went
 

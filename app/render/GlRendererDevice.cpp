@@ -13,22 +13,47 @@ using engine::Material;
 
 void GlRenderer::Clear(engine::RenderTexture& target, Color color) {
   RenderTargetGpu& gpu = TargetFor(target);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
-  gl::Viewport(0, 0, gpu.width, gpu.height);
-  gl::Disable(GL_SCISSOR_TEST);
-  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  gl::ClearColor(color.r, color.g, color.b, color.a);
-  gl::Clear(GL_COLOR_BUFFER_BIT);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gpu.clearPending = true;  // drawn when something reads the target first
+  gpu.clearColor = color;
   gpu.syncedRevision = target.cpu.revision;  // the CPU side was filled with the same colour
   gpu.everSynced = true;
   ++target.gpuRevision;
 }
 
+void GlRenderer::ClearNow(RenderTargetGpu& gpu) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, gpu.fbo);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::ClearColor(gpu.clearColor.r, gpu.clearColor.g, gpu.clearColor.b, gpu.clearColor.a);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
+  gpu.clearPending = false;
+}
+
+// May run in the middle of setting up a draw (a material samples a cleared target): the bound
+// framebuffer, scissor and colour mask are put back.
+void GlRenderer::ResolvePendingClear(RenderTargetGpu& gpu) {
+  if (!gpu.clearPending) return;
+  GLint framebuffer = 0, scissor = 0;
+  GLint mask[4] = {1, 1, 1, 1};
+  gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  gl::GetIntegerv(GL_SCISSOR_TEST, &scissor);
+  gl::GetIntegerv(GL_COLOR_WRITEMASK, mask);
+  ClearNow(gpu);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  if (scissor) gl::Enable(GL_SCISSOR_TEST);
+  gl::ColorMask(mask[0] ? GL_TRUE : GL_FALSE, mask[1] ? GL_TRUE : GL_FALSE,
+                mask[2] ? GL_TRUE : GL_FALSE, mask[3] ? GL_TRUE : GL_FALSE);
+}
+
 void GlRenderer::Blit(const engine::Texture* source, const engine::RenderTexture* sourceTarget,
                       engine::RenderTexture& target, const Material& material, int pass) {
   RenderTargetGpu& dst = TargetFor(target);
+  // Syncing the target must not draw its pending clear: the draw below may replace it.
+  const bool clearPending =
+      dst.clearPending && dst.everSynced && dst.syncedRevision == target.cpu.revision;
+  dst.clearPending = false;
   SyncTarget(target);
+  dst.clearPending = clearPending;
   GLuint sourceTexture = whiteTexture_;
   if (sourceTarget) {
     RenderTargetGpu& src = TargetFor(*sourceTarget);
@@ -40,11 +65,21 @@ void GlRenderer::Blit(const engine::Texture* source, const engine::RenderTexture
   Program& program = *BlitProgram(material.shader, pass);
   if (!Ready(program)) return;  // logged; the target keeps what it holds
 
-  // A pass may not read the texture it draws into: such reads see a copy taken first.
+  // A pass may not read the texture it draws into: such reads see a copy taken first. Only
+  // the textures the pass samples count; a material may hold others for its other passes.
   bool readsTarget = sourceTexture == dst.texture;
-  for (const auto& [name, value] : material.properties())
-    if (auto* const* t = std::get_if<const engine::Texture*>(&value); t && *t == &target.cpu)
+  for (const Program::Property& p : program.properties) {
+    if (p.type != GL_SAMPLER_2D || p.name == "_MainTex") continue;
+    auto it = material.properties().find(p.name);
+    if (it == material.properties().end()) continue;
+    if (auto* const* t = std::get_if<const engine::Texture*>(&it->second); t && *t == &target.cpu)
       readsTarget = true;
+  }
+  // Every blit pass covers the whole target unblended, so a pending clear is only drawn when
+  // the pass reads the target or may leave texels untouched.
+  if (readsTarget || program.def->fragment.find("discard") != std::string::npos)
+    ResolvePendingClear(dst);
+  dst.clearPending = false;
   gl::BindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
   if (readsTarget) {
     if (!scratchTexture_ || scratchWidth_ != dst.width || scratchHeight_ != dst.height) {

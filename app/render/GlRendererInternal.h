@@ -23,6 +23,11 @@ struct GlRenderer::RenderTargetGpu {
   const engine::Texture* cpu = nullptr;
   uint64_t syncedRevision = 0;  // the CPU side's revision the GPU copy matches
   bool everSynced = false;
+  // A clear not yet drawn: a draw that covers the whole target replaces it, anything that
+  // reads the target draws it first. On a software driver every render-target switch waits for
+  // the rasteriser, so a clear followed by a full draw costs a switch for nothing.
+  bool clearPending = false;
+  engine::Color clearColor;
   std::weak_ptr<DeviceLife> life;
   ~RenderTargetGpu();
 };

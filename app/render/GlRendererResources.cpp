@@ -146,10 +146,12 @@ GLuint GlRenderer::TextureFor(const engine::Texture* t) {
         gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
                           bytes);
         ++stats_.renderTargetUploads;
+        target.clearPending = false;  // the upload replaced every texel
       }
       target.syncedRevision = t->revision;
       target.everSynced = true;
     }
+    ResolvePendingClear(target);
     return target.texture;
   }
   if (!t->texelsReleased && t->texelCount() < texels) return whiteTexture_;

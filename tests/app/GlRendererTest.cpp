@@ -293,6 +293,45 @@ TEST_P(RendererTest, RenderTexturesClearBlitAndReadBackAsEightBitRgb) {
   ExpectNear(ToRgb(out.Texel(0)), ToRgb(Color(1.0f, 0.8f, 0.4f)));
 }
 
+// A clear waits for what reads the target next, so each reader must still see it, and a later
+// write must win over it.
+TEST_P(RendererTest, AClearReachesEveryReaderAndGivesWayToLaterWrites) {
+  RenderTexture a("a", 8, 8), b("b", 8, 8);
+  Texture black("black", 1, 1, Color(0, 0, 0));
+  Material copy("BlitCopy");
+  Texture out;
+
+  // Read through a second texture of a pass drawing into the cleared target itself: the
+  // wave step with the field at rest and the previous field 0.1 up gives about 0.1 down (the
+  // black the target held before would give 0.5 up).
+  Graphics::Blit(&black, a, copy, 0);
+  Graphics::Clear(b, Color(0.5f, 0.5f, 0.5f, 1.0f));
+  Graphics::Clear(a, Color(0.6f, 0.0f, 0.5f, 1.0f));
+  Material sim("RippleSimulation");
+  sim.SetFloat("_Damping", 1.0f);
+  sim.SetTexture("_PrevTex", &a.cpu);
+  Graphics::Blit(b, a, sim, 1);
+  Graphics::ReadPixels(a, out);
+  EXPECT_NEAR(out.Texel(4 * 8 + 4).r, 0.4f, 3.0f / 255.0f);
+
+  // Drawn onto itself, as the source.
+  Graphics::Blit(&black, a, copy, 0);
+  Graphics::Clear(a, Color(0.2f, 0.4f, 0.6f));
+  Graphics::Blit(a, a, copy, 0);
+  Graphics::ReadPixels(a, out);
+  ExpectNear(ToRgb(out.Texel(9)), ToRgb(Color(0.2f, 0.4f, 0.6f)));
+
+  // A later draw and a later CPU write each replace it.
+  Graphics::Clear(a, Color(1, 0, 0));
+  Graphics::Blit(&black, a, copy, 0);
+  Graphics::ReadPixels(a, out);
+  ExpectNear(ToRgb(out.Texel(9)), {0, 0, 0});
+  Graphics::Clear(a, Color(1, 0, 0));
+  a.cpu.Fill(Color(0, 0, 1));
+  Graphics::ReadPixels(a, out);
+  ExpectNear(ToRgb(out.Texel(9)), {0, 0, 255});
+}
+
 // Paint textures are painted on their CPU copy; GPU passes write the GPU copy. A material
 // showing the texture sees whichever changed last, uploaded once per change.
 TEST_P(RendererTest, RenderTextureShowsItsLatestSideThroughAMaterial) {
