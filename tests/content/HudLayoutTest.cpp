@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "ScreenBox.h"
 #include "game/hud/UIManager.h"
 #include "game/painting/MousePainter.h"
 #include "game/progress/GalleryPanel.h"
@@ -30,29 +31,8 @@ using TintoryGame::UI::UIManager;
 
 namespace {
 
-struct Box {
-  glm::vec2 min{1e9f}, max{-1e9f};
-  bool Empty() const { return max.x <= min.x || max.y <= min.y; }
-  void Add(const Box& b) {
-    min = glm::min(min, b.min);
-    max = glm::max(max, b.max);
-  }
-};
-
-// An element's own rectangle on the screen, in pixels.
-Box ScreenBox(const engine::RectTransform& rt) {
-  const glm::vec2 size = engine::ui::LaidOutSize(rt);
-  const glm::vec2 lo = -rt.pivot * size;
-  const glm::mat4 m = rt.localToWorldMatrix();
-  Box b;
-  for (const glm::vec2 corner :
-       {lo, lo + size, glm::vec2(lo.x, lo.y + size.y), glm::vec2(lo.x + size.x, lo.y)}) {
-    const glm::vec2 p(m * glm::vec4(corner, 0.0f, 1.0f));
-    b.min = glm::min(b.min, p);
-    b.max = glm::max(b.max, p);
-  }
-  return b;
-}
+using harness::Box;
+using harness::ScreenBox;
 
 // The element with everything shown under it, less full-screen dims.
 Box DrawnBox(const engine::RectTransform& rt) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "ScreenBox.h"
 #include "content/scene/Ripples.h"
 #include "game/hud/UIManager.h"
 #include "game/mixing/RippleSystem.h"
@@ -39,13 +40,7 @@ struct Shape {
 };
 const Shape kShapes[] = {{540, 960}, {600, 1300}, {1080, 2400}};
 
-struct Box {
-  glm::vec2 min{1e9f}, max{-1e9f};
-  bool Empty() const { return max.x <= min.x || max.y <= min.y; }
-  bool Contains(glm::vec2 p) const {
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-  }
-};
+using harness::Box;
 
 glm::vec2 ToScreen(glm::vec3 world) {
   return glm::vec2(engine::Camera::main()->WorldToScreenPoint(world));
@@ -68,18 +63,7 @@ Box OnScreen(const engine::Renderer& r) {
 
 // A button's own rectangle on the screen, in pixels.
 Box ScreenBox(const engine::Component& c) {
-  const auto& rt = dynamic_cast<const engine::RectTransform&>(*c.transform());
-  const glm::vec2 size = engine::ui::LaidOutSize(rt);
-  const glm::vec2 lo = -rt.pivot * size;
-  const glm::mat4 m = rt.localToWorldMatrix();
-  Box b;
-  for (const glm::vec2 corner :
-       {lo, lo + size, glm::vec2(lo.x, lo.y + size.y), glm::vec2(lo.x + size.x, lo.y)}) {
-    const glm::vec2 p(m * glm::vec4(corner, 0.0f, 1.0f));
-    b.min = glm::min(b.min, p);
-    b.max = glm::max(b.max, p);
-  }
-  return b;
+  return harness::ScreenBox(dynamic_cast<const engine::RectTransform&>(*c.transform()));
 }
 
 class RipplesTest : public ::testing::Test {
