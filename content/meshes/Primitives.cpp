@@ -5,8 +5,6 @@
 
 namespace TintoryContent::Meshes {
 
-namespace {
-
 std::shared_ptr<engine::Mesh> Finish(std::string name, std::vector<glm::vec3> positions,
                                      std::vector<glm::vec2> uv, std::vector<glm::uvec3> triangles) {
   auto mesh = std::make_shared<engine::Mesh>(std::move(name));
@@ -16,8 +14,6 @@ std::shared_ptr<engine::Mesh> Finish(std::string name, std::vector<glm::vec3> po
   mesh->RecalculateNormals();
   return mesh;
 }
-
-}  // namespace
 
 std::shared_ptr<engine::Mesh> Lathe(std::string name, const std::vector<glm::vec2>& profile,
                                     int segments) {

@@ -11,6 +11,10 @@
 
 namespace TintoryContent::Meshes {
 
+// A mesh from its lists, normals worked out from its triangles.
+std::shared_ptr<engine::Mesh> Finish(std::string name, std::vector<glm::vec3> positions,
+                                     std::vector<glm::vec2> uv, std::vector<glm::uvec3> triangles);
+
 // A surface of revolution about +y: `profile` holds (radius, height) points from bottom to
 // top; `segments` slices around. A radius of 0 closes the shape at that end.
 std::shared_ptr<engine::Mesh> Lathe(std::string name, const std::vector<glm::vec2>& profile,

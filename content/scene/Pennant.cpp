@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/meshes/Primitives.h"
 #include "content/scene/SceneParts.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LevelsData.h"
@@ -27,7 +28,6 @@ constexpr int kColumns = 24, kRows = 4;
 // The cloth flat in its x-z plane, the hoist along z at x = 0, narrowing to a point at +x. Its
 // waves run along x, from the mast to the tip.
 std::shared_ptr<engine::Mesh> Cloth() {
-  auto mesh = std::make_shared<engine::Mesh>("pennant");
   std::vector<glm::vec3> positions;
   std::vector<glm::vec2> uv;
   for (int c = 0; c <= kColumns; ++c) {
@@ -46,11 +46,7 @@ std::shared_ptr<engine::Mesh> Cloth() {
       triangles.emplace_back(at(c, r), at(c, r - 1), at(c - 1, r - 1));
       triangles.emplace_back(at(c - 1, r - 1), at(c - 1, r), at(c, r));
     }
-  mesh->SetPositions(std::move(positions));
-  mesh->SetUV(std::move(uv));
-  mesh->SetTriangles(std::move(triangles));
-  mesh->RecalculateNormals();
-  return mesh;
+  return Meshes::Finish("pennant", std::move(positions), std::move(uv), std::move(triangles));
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ class RendererTest : public ::testing::TestWithParam<bool> {
     renderer.RenderFrame(world, kSize, kSize);
     return Read(x, y);
   }
+  // A white quad over the centre shows there, or the background does.
+  void ExpectCentreDrawnWhite(bool drawn) {
+    ExpectNear(RenderAndRead(), drawn ? Rgb{255, 255, 255} : ToRgb(kBackground));
+  }
   Rgb Read(int x, int y) {
     renderer.ReadFramebuffer(kSize, kSize, pixels);
     const size_t i = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 3;
@@ -134,11 +138,7 @@ TEST_P(RendererTest, CullsTheBackSideAlsoUnderMirroringScale) {
     SCOPED_TRACE(c.name);
     GameObject* go = AddQuad(material, {0, 0, 0}, c.scale);
     go->transform()->SetEulerAngles({0, c.yaw, 0});
-    const Rgb centre = RenderAndRead();
-    if (c.visible)
-      ExpectNear(centre, {255, 255, 255});
-    else
-      ExpectNear(centre, ToRgb(kBackground));
+    ExpectCentreDrawnWhite(c.visible);
     DestroyImmediate(go);
   }
 }
@@ -166,11 +166,7 @@ TEST_P(RendererTest, MaterialCullChoosesTheCulledSide) {
     if (c.cull >= 0) material->SetInt("_Cull", c.cull);
     GameObject* go = AddQuad(material, {0, 0, 0});
     go->transform()->SetEulerAngles({0, c.yaw, 0});
-    const Rgb centre = RenderAndRead();
-    if (c.visible)
-      ExpectNear(centre, {255, 255, 255});
-    else
-      ExpectNear(centre, ToRgb(kBackground));
+    ExpectCentreDrawnWhite(c.visible);
     DestroyImmediate(go);
   }
 }
