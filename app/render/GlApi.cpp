@@ -7,6 +7,7 @@ namespace TintoryApp::gl {
 #define TINTORY_GL_DEFINE(type, name) type name = nullptr;
 TINTORY_GL_FUNCTIONS(TINTORY_GL_DEFINE)
 #undef TINTORY_GL_DEFINE
+PFNGLRELEASESHADERCOMPILERPROC ReleaseShaderCompiler = nullptr;
 
 std::string Load() {
   std::string missing;
@@ -15,6 +16,8 @@ std::string Load() {
   if (!name) missing += (missing.empty() ? "gl" : ", gl") + std::string(#name);
   TINTORY_GL_FUNCTIONS(TINTORY_GL_LOAD)
 #undef TINTORY_GL_LOAD
+  ReleaseShaderCompiler = reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(
+      SDL_GL_GetProcAddress("glReleaseShaderCompiler"));
   return missing;
 }
 

@@ -88,8 +88,11 @@ namespace TintoryApp::gl {
 TINTORY_GL_FUNCTIONS(TINTORY_GL_DECLARE)
 #undef TINTORY_GL_DECLARE
 
+// Optional (OpenGL 4.1 and ES, not 3.3): null where the driver lacks it.
+extern PFNGLRELEASESHADERCOMPILERPROC ReleaseShaderCompiler;
+
 // Loads every function through SDL_GL_GetProcAddress for the current context. Returns an empty
-// string on success, else the names that could not be found.
+// string on success, else the names that could not be found (optional ones are not named).
 std::string Load();
 
 }  // namespace TintoryApp::gl

@@ -229,6 +229,14 @@ GlRenderer::Resources GlRenderer::resources() const {
 
 void GlRenderer::EndFrame() {
   if (!ready_) return;
+  // Programs are built on first use, a few in the frames after a scene or an effect appears.
+  // Mesa keeps the GLSL built-in functions (about 6 MB) from the first compile until told the
+  // compiler may go: told once the builds have settled, as a build after it makes them again
+  // (about 3 ms).
+  if (framesSinceBuild_ >= 0 && ++framesSinceBuild_ > kCompilerIdleFrames) {
+    if (gl::ReleaseShaderCompiler) gl::ReleaseShaderCompiler();
+    framesSinceBuild_ = -1;
+  }
   GLsync current = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   if (previousFrame_) {
     // A frame that is not done after this long is not going to be: go on rather than hang.

@@ -281,6 +281,9 @@ class GlRenderer final : public engine::GraphicsDevice {
   uint64_t viewCounter_ = 0;
   float time_ = 0.0f;
   Program* currentProgram_ = nullptr;
+  // Frames since a program was last built; -1 once the compiler has been let go since.
+  static constexpr int kCompilerIdleFrames = 60;
+  int framesSinceBuild_ = -1;
   GLsync previousFrame_ = nullptr;  // fence after the last frame handed to the window
   int viewportX_ = 0, viewportY_ = 0;
   Stats stats_;

@@ -44,6 +44,7 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string& log) {
 
 // --- programs ----------------------------------------------------------------------------
 bool GlRenderer::BuildProgram(const ShaderDef& def, Program& out, std::string& error) {
+  framesSinceBuild_ = 0;
   std::string log;
   const GLuint vs = CompileStage(GL_VERTEX_SHADER, Prelude(es_) + def.vertex, log);
   if (!vs) {
