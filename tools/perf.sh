@@ -70,6 +70,12 @@ mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 bare1=$(SDL_VIDEODRIVER=offscreen peak "$bare" --window "$size" --frames 1)
 bare600=$(SDL_VIDEODRIVER=offscreen peak "$bare" --window "$size" --frames 600)
 echo "bare window, 1 frame / 600 frames: $(mb "$bare1") / $(mb "$bare600")"
+# Not the yardstick, the driver's own share: the bare window drawing a small triangle with one
+# program, then with twelve (as many as the game while pouring), programs that do next to nothing.
+shaded1=$(SDL_VIDEODRIVER=offscreen peak "$bare" --window "$size" --frames 600 --programs 1)
+shaded12=$(SDL_VIDEODRIVER=offscreen peak "$bare" --window "$size" --frames 600 --programs 12)
+echo "bare window drawing with 1 / 12 programs, 600 frames: $(mb "$shaded1") / $(mb "$shaded12")" \
+  "($(mb $((shaded1 - bare600))) / $(mb $((shaded12 - bare600))) above the bare window)"
 above() {  # label, bare window's peak (kB), game command...
   local label="$1" base="$2"
   shift 2
