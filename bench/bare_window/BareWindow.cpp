@@ -92,6 +92,14 @@ struct TriangleDrawer {
   }
 };
 
+bool ParseCount(const char* text, int& n) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < 0 || v > 256) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
 bool ParseSize(const char* text, int& w, int& h) {
   return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
 }
@@ -106,8 +114,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--frames" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
       frames = std::atoi(argv[++i]);
-    } else if (arg == "--programs" && i + 1 < argc && std::atoi(argv[i + 1]) >= 0) {
-      programs = std::atoi(argv[++i]);
+    } else if (arg == "--programs" && i + 1 < argc && ParseCount(argv[i + 1], programs)) {
+      ++i;
     } else {
       std::fprintf(stderr,
                    "bare window: unknown or malformed argument \"%s\"\n"
