@@ -111,6 +111,21 @@ TEST_P(RendererTest, EveryProgramBuilds) {
   ExpectNear(RenderAndRead(), ToRgb(Color(0.9f, 0.5f, 0.1f)));
 }
 
+// The renderer lets the driver's compiler go once builds have settled; a program first needed
+// after that must still build and draw.
+TEST_P(RendererTest, ProgramFirstDrawnAfterTheCompilerWasLetGoStillDraws) {
+  GameObject* go = AddQuad(Flat("Unlit", Color(0.9f, 0.5f, 0.1f)), {0, 0, 0});
+  ExpectNear(RenderAndRead(), ToRgb(Color(0.9f, 0.5f, 0.1f)));
+  for (int frame = 0; frame < 200; ++frame) {
+    renderer.RenderFrame(world, kSize, kSize);
+    renderer.EndFrame();
+  }
+  go->GetComponent<MeshRenderer>()->SetSharedMaterial(Flat("Standard", Color(0.2f, 0.8f, 0.3f)));
+  const Rgb lit = RenderAndRead();
+  EXPECT_GT(lit.g, lit.r + 40);
+  EXPECT_GT(lit.g, lit.b + 40);
+}
+
 TEST_P(RendererTest, ClearsToTheCameraColourAndDrawsUnlitColoursExactly) {
   AddQuad(Flat("Unlit", Color(0.9f, 0.5f, 0.1f)), {0, 0, 0});
   ExpectNear(RenderAndRead(2, 2), ToRgb(kBackground));
