@@ -51,8 +51,8 @@ struct StillLife {
 
 // The objects of every level of `levels` that names gallery picture `galleryIndex`, in
 // catalogue order; a family (a main level and its sub-levels) is one object, shown whole with
-// each stage in its colour, when any of its stages names the picture. Reads the templates'
-// stored trees, so it runs on the world's thread.
+// each stage in its colour, when any of its stages names the picture. Reads the templates (see
+// PartsOf), so it runs on the world's thread; the objects' meshes wait for the picture's draw.
 StillLife ComposeStillLife(engine::World& world, const LevelsData& levels, int galleryIndex,
                            const std::string& theme);
 
