@@ -2,6 +2,8 @@
 // the still object (the camera-facing side), so the painted share can get close to the whole.
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <memory>
+#include <vector>
 
 #include "content/objects/ObjectKit.h"
 
@@ -146,16 +148,23 @@ void Fish(engine::AssetStore& store) {
   });
   AddPaintable(store, "obj_fish", mesh, texture, kLevelObjectPosition);
 
-  // The middle of the body's face, which a player covers fully.
-  auto mask = std::make_unique<engine::Texture>("mask_front", kSize, kSize, engine::Color::Clear());
+  // The middle of the body's face, which a player covers fully; worked out when first read, as
+  // the other masks are.
+  auto mask = std::make_unique<engine::Texture>("mask_front", kSize, kSize);
   const UvRect middle{front.At(0.28f, 0.0f).x, 0.3f, front.At(0.72f, 0.0f).x, 0.75f};
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / kSize,
-                  v = (static_cast<float>(y) + 0.5f) / kSize;
-      if (u > middle.u0 && u < middle.u1 && v > middle.v0 && v < middle.v1)
-        mask->SetPixel(x, y, engine::Color::White());
-    }
+  auto recipe = std::make_shared<engine::DeferredTexels>();
+  recipe->draw = [middle] {
+    std::vector<engine::Color> texels(static_cast<size_t>(kSize) * kSize, engine::Color::Clear());
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kSize,
+                    v = (static_cast<float>(y) + 0.5f) / kSize;
+        if (u > middle.u0 && u < middle.u1 && v > middle.v0 && v < middle.v1)
+          texels[static_cast<size_t>(y) * kSize + x] = engine::Color::White();
+      }
+    return texels;
+  };
+  mask->deferred = std::move(recipe);
   store.Add(std::move(mask));
 }
 
