@@ -96,7 +96,7 @@ void RunAll(std::vector<std::function<void()>>& jobs) {
 std::vector<Color> RenderPreview(const std::vector<StillLifePart>& parts, int size) {
   std::vector<glm::vec3> points;
   for (const StillLifePart& part : parts) {
-    for (const glm::vec3& p : part.mesh->positions())
+    for (const glm::vec3& p : part.Mesh()->positions())
       points.push_back(glm::vec3(part.model * glm::vec4(p, 1.0f)));
   }
   Snapshot shot(size, size, 2);
@@ -112,7 +112,7 @@ std::vector<Color> RenderPreview(const std::vector<StillLifePart>& parts, int si
     look.texture = part.texture;
     look.color = part.color;
     look.specular = 0.12f;
-    shot.Draw(*part.mesh, part.model, look);
+    shot.Draw(*part.Mesh(), part.model, look);
   }
   return shot.Finish();
 }
@@ -168,8 +168,13 @@ void PrepareContentArt(engine::World& world, TintoryGame::Catalogues& catalogues
       engine::Texture* texture = TextureOf(store, sprite);
       std::vector<StillLifePart> parts = PartsOf(world, *t);
       if (!texture || parts.empty()) continue;
-      Defer(*texture, kPreviewSize,
-            [parts = std::move(parts)] { return RenderPreview(parts, kPreviewSize); });
+      std::vector<const engine::Texture*> reads;  // the object's line art, drawn first
+      for (const StillLifePart& part : parts)
+        if (part.texture) reads.push_back(part.texture);
+      Defer(
+          *texture, kPreviewSize,
+          [parts = std::move(parts)] { return RenderPreview(parts, kPreviewSize); },
+          std::move(reads));
     } else if (StartsWith(name, kVesselPrefix)) {
       const std::string vessel = name.substr(kVesselPrefix.size());
       const engine::Sprite* sprite = store.Find<engine::Sprite>("icon_" + vessel);
@@ -230,7 +235,7 @@ void PrepareContentArt(engine::World& world, TintoryGame::Catalogues& catalogues
           claimed.insert(texture);
           Defer(
               *texture, kPictureSize, [life] { return RenderStillLife(*life, kPictureSize); },
-              life->Masks());
+              life->Reads());
         }
         if (already == shown.end()) {
           store.Find<engine::Sprite>((*field)->name)->texture = texture;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 
 #include "content/art/Pictures.h"
@@ -41,8 +42,9 @@ struct Box {
 Box BoxOf(const StillLifeObject& object) {
   Box box;
   for (const StillLifePart& part : object.parts) {
-    if (!part.mesh) continue;
-    for (const glm::vec3& p : part.mesh->positions())
+    const engine::Mesh* mesh = part.Mesh();
+    if (!mesh) continue;
+    for (const glm::vec3& p : mesh->positions())
       box.Add(glm::vec3(part.model * glm::vec4(p, 1.0f)));
   }
   return box;
@@ -129,7 +131,7 @@ std::string StillLife::Key() const {
   for (const StillLifeObject& o : objects) {
     key += "{";
     for (const StillLifePart& p : o.parts) {
-      AppendPointer(key, p.mesh);
+      AppendPointer(key, p.MeshKey());
       AppendPointer(key, p.texture);
       AppendColour(key, p.color);
       for (int c = 0; c < 4; ++c)
@@ -154,8 +156,33 @@ std::vector<const engine::Texture*> StillLife::Masks() const {
   return masks;
 }
 
+std::vector<const engine::Texture*> StillLife::Reads() const {
+  std::vector<const engine::Texture*> reads = Masks();
+  for (const StillLifeObject& o : objects)
+    for (const StillLifePart& p : o.parts)
+      if (p.texture && std::find(reads.begin(), reads.end(), p.texture) == reads.end())
+        reads.push_back(p.texture);
+  return reads;
+}
+
 std::vector<StillLifePart> PartsOf(engine::World& world, const engine::Template& objectTemplate) {
   std::vector<StillLifePart> parts;
+  if (const Objects::PlacePaintable* place = Objects::PaintableOf(objectTemplate)) {
+    // The root's own mesh and material, placed as the root is, less the root's position.
+    StillLifePart part;
+    part.made = place->mesh;
+    const glm::mat4 trs =
+        glm::translate(glm::mat4(1.0f), place->position) *
+        glm::mat4_cast(glm::normalize(engine::QuaternionEuler(place->eulerDegrees))) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f));
+    part.model = glm::translate(glm::mat4(1.0f), -place->position) * trs;
+    if (const auto& material = place->material) {
+      if (material->HasTexture("_MainTex")) part.texture = material->mainTexture();
+      if (material->HasColor("_Color")) part.color = material->color();
+    }
+    parts.push_back(part);
+    return parts;
+  }
   const engine::GameObject* root = world.Prototype(objectTemplate);
   if (!root) return parts;
   const glm::mat4 origin = glm::translate(glm::mat4(1.0f), -root->transform()->position());
@@ -206,9 +233,10 @@ StillLife ComposeStillLife(engine::World& world, const LevelsData& levels, int g
       const StillLifePart::Paint paint{stage->paintTextureMask, stage->targetColor};
       for (StillLifePart part : PartsOf(world, *stage->levelObj)) {
         // The stages of one object share its mesh: each paints its own region of it.
-        auto same = std::find_if(
-            object.parts.begin(), object.parts.end(),
-            [&](const StillLifePart& p) { return p.mesh == part.mesh && p.model == part.model; });
+        auto same =
+            std::find_if(object.parts.begin(), object.parts.end(), [&](const StillLifePart& p) {
+              return p.MeshKey() == part.MeshKey() && p.model == part.model;
+            });
         if (same != object.parts.end()) {
           same->paints.push_back(paint);
         } else {
@@ -338,13 +366,14 @@ std::vector<Color> RenderStillLife(const StillLife& life, int size) {
                          {size3.x * 1.25f + 0.15f, 1.0f, size3.z * 1.25f + 0.25f}),
               shadow);
     for (const StillLifePart& part : life.objects[i].parts) {
-      if (!part.mesh) continue;
+      const engine::Mesh* mesh = part.Mesh();
+      if (!mesh) continue;
       const engine::Texture painted = Painted(part.texture, part.paints);
       SnapshotMaterial look;
       look.texture = &painted;
       look.color = part.color;
       look.specular = 0.12f;
-      shot.Draw(*part.mesh, placed[i].transform * part.model, look);
+      shot.Draw(*mesh, placed[i].transform * part.model, look);
     }
   }
   Canvas canvas(size, size, Color::White());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/objects/ObjectKit.h"
 #include "game/core/LevelsData.h"
 #include "platform/Assets.h"
 #include "platform/Color.h"
@@ -16,7 +17,10 @@ namespace TintoryContent::Art {
 
 // One drawn mesh of an object, placed relative to its template's root.
 struct StillLifePart {
-  const engine::Mesh* mesh = nullptr;
+  const engine::Mesh* mesh = nullptr;  // a stored tree's mesh, or
+  Objects::ObjectMeshPtr made;         // one of the paintable objects', made when first drawn
+  const engine::Mesh* Mesh() const { return made ? made->Get().get() : mesh; }
+  const void* MeshKey() const { return made ? static_cast<const void*>(made.get()) : mesh; }
   glm::mat4 model{1.0f};
   const engine::Texture* texture = nullptr;  // the material's main texture
   engine::Color color = engine::Color::White();
@@ -41,12 +45,14 @@ struct StillLife {
   std::string Key() const;
   // The paint masks the picture reads.
   std::vector<const engine::Texture*> Masks() const;
+  // Every texture the picture reads (the masks and the objects' own), to draw before it.
+  std::vector<const engine::Texture*> Reads() const;
 };
 
 // The objects of every level of `levels` that names gallery picture `galleryIndex`, in
 // catalogue order; a family (a main level and its sub-levels) is one object, shown whole with
-// each stage in its colour, when any of its stages names the picture. Reads the templates'
-// stored trees, so it runs on the world's thread.
+// each stage in its colour, when any of its stages names the picture. Reads the templates (see
+// PartsOf), so it runs on the world's thread; the objects' meshes wait for the picture's draw.
 StillLife ComposeStillLife(engine::World& world, const LevelsData& levels, int galleryIndex,
                            const std::string& theme);
 
@@ -54,7 +60,9 @@ StillLife ComposeStillLife(engine::World& world, const LevelsData& levels, int g
 std::vector<engine::Color> RenderStillLife(const StillLife& life, int size);
 
 // Parts of the object's templates as drawn: every active mesh renderer of the stored tree with
-// its mesh filter, placed relative to the root. Runs on the world's thread.
+// its mesh filter, placed relative to the root. A paintable object's template is read as it
+// would build its tree, without building it, so its mesh waits to be drawn. Runs on the world's
+// thread.
 std::vector<StillLifePart> PartsOf(engine::World& world, const engine::Template& objectTemplate);
 
 // The texture `texture` with each paint applied (texels of the paint's mask, or all), as a

@@ -39,13 +39,13 @@ constexpr float kMaskFacing = 0.35f;
 // One family's mesh, texture and the islands of each part.
 class FamilyKit {
  public:
-  explicit FamilyKit(const std::string& family) : art_("lineart_" + family, kSize) {
+  explicit FamilyKit(const std::string& family) {
     for (const FamilyParts& f : FamilyList())
       if (f.family == family) parts_ = &f;
   }
 
   void Patch(int part, const PatchFn& f, UvRect uv, int cols, int rows) {
-    mesh_.Patch(f, uv, cols, rows);
+    patches_.push_back({f, uv, cols, rows});
     islands_.push_back({part, uv});
   }
 
@@ -57,15 +57,18 @@ class FamilyKit {
     Patch(part, rest, restUv, std::max(4, cols / 2), std::max(2, rows / 2));
   }
 
-  LineArt& art() { return art_; }
-
-  // Registers the mesh's texture, one mask and one template per part.
-  void Register(engine::AssetStore& store) {
+  // Registers the mesh's texture (its line art drawn by `art` when first read), one mask and one
+  // template per part. The mesh is made from the patches when first asked for.
+  void Register(engine::AssetStore& store, std::function<void(LineArt&)> art) {
     if (!parts_) {
       engine::Log::Error("FamilyObjects: a family that is not in the list");
       return;
     }
-    auto mesh = mesh_.Build(parts_->family);
+    ObjectMeshPtr mesh = MakeObjectMesh([patches = std::move(patches_), name = parts_->family] {
+      MeshBuilder b;
+      for (const PatchCall& p : patches) b.Patch(p.f, p.uv, p.cols, p.rows);
+      return b.Build(name);
+    });
     auto layout = std::make_shared<FamilyLayout>();
     layout->family = parts_->family;
     layout->width = layout->height = kSize;
@@ -86,8 +89,9 @@ class FamilyKit {
       mask->width = mask->height = kSize;
       auto recipe = std::make_shared<engine::DeferredTexels>();
       recipe->draw = [reach, mesh, layout, p] {
-        std::call_once(reach->once,
-                       [&] { reach->texels = FacingTexels(mesh, kSize, kPaintEye, kMaskFacing); });
+        std::call_once(reach->once, [&] {
+          reach->texels = FacingTexels(mesh->Get(), kSize, kPaintEye, kMaskFacing);
+        });
         std::vector<engine::Color> texels(reach->texels.size(), engine::Color::Clear());
         for (size_t i = 0; i < texels.size(); ++i)
           if (layout->partOf[i] == static_cast<int>(p)) texels[i] = reach->texels[i];
@@ -97,13 +101,13 @@ class FamilyKit {
       store.Add(std::move(mask));
     }
 
-    const engine::Texture* texture = store.Add(art_.Take());
+    const engine::Texture* texture =
+        AddLineArt(store, "lineart_" + parts_->family, kSize, std::move(art));
     for (size_t p = 0; p < parts_->parts.size(); ++p) {
       const std::string name = FamilyTemplateName(*parts_, p);
       AddPaintable(store, name, mesh, texture, kLevelObjectPosition);
-      engine::Template* t = store.Find<engine::Template>(name);
-      t->build = [paintable = std::move(t->build), layout, p](engine::GameObject& root) {
-        paintable(root);
+      auto* place = store.Find<engine::Template>(name)->build.target<PlacePaintable>();
+      place->more = [layout, p](engine::GameObject& root) {
         auto* look = root.AddComponent<FamilyStageLook>();
         look->layout = layout;
         look->part = static_cast<int>(p);
@@ -134,9 +138,13 @@ class FamilyKit {
     return out;
   }
 
+  struct PatchCall {
+    PatchFn f;
+    UvRect uv;
+    int cols, rows;
+  };
   const FamilyParts* parts_ = nullptr;
-  MeshBuilder mesh_;
-  LineArt art_;
+  std::vector<PatchCall> patches_;
   std::vector<std::pair<int, UvRect>> islands_;
 };
 
@@ -286,52 +294,52 @@ void House(engine::AssetStore& store) {
   k.Patch(kDoor, Quad({-dw, dy, fz}, {-dw, dy, -d}, {dw, dy, -d}, {dw, dy, fz}, {0, 1, 0}), doorTop,
           2, 2);
 
-  LineArt& art = k.art();
-  // Walls: courses of bricks, two windows with crosses, a base line and the outline.
-  for (int row = 0; row < 9; ++row) {
-    const float y = h0 + 0.077f * static_cast<float>(row + 1);
-    FaceLine(art, front, {-w, y}, {w, y}, 1.0f, kShade);
-    for (int j = 0; j < 7; ++j) {
-      const float x = -w + (static_cast<float>(j) + (row % 2 ? 0.5f : 0.0f)) * 0.165f + 0.04f;
-      FaceLine(art, front, {x, y - 0.077f}, {x, y}, 1.0f, kShade);
+  k.Register(store, [=](LineArt& art) {
+    // Walls: courses of bricks, two windows with crosses, a base line and the outline.
+    for (int row = 0; row < 9; ++row) {
+      const float y = h0 + 0.077f * static_cast<float>(row + 1);
+      FaceLine(art, front, {-w, y}, {w, y}, 1.0f, kShade);
+      for (int j = 0; j < 7; ++j) {
+        const float x = -w + (static_cast<float>(j) + (row % 2 ? 0.5f : 0.0f)) * 0.165f + 0.04f;
+        FaceLine(art, front, {x, y - 0.077f}, {x, y}, 1.0f, kShade);
+      }
     }
-  }
-  for (float x0 : {-0.47f, 0.29f}) {
-    FaceRect(art, front, {x0, -0.16f}, {x0 + 0.18f, 0.1f}, engine::Color::White(), 2.5f, kInk);
-    FaceLine(art, front, {x0 + 0.09f, -0.16f}, {x0 + 0.09f, 0.1f}, 1.5f, kInk);
-    FaceLine(art, front, {x0, -0.03f}, {x0 + 0.18f, -0.03f}, 1.5f, kInk);
-    FaceLine(art, front, {x0 - 0.02f, -0.17f}, {x0 + 0.2f, -0.17f}, 2.0f, kSoftInk);  // the sill
-  }
-  FaceLine(art, front, {-w, h0 + 0.03f}, {w, h0 + 0.03f}, 2.0f, kSoftInk);
-  FaceLine(art, front, {-w, h0}, {-w, h1}, 2.0f, kInk);
-  FaceLine(art, front, {w, h0}, {w, h1}, 2.0f, kInk);
-  for (const UvRect& r : {sideL, sideR, wallBack}) art.Frame(r, 1.5f, kSoftInk);
-  // Roof: rows of tiles, each row offset by half a tile.
-  for (int row = 0; row < 6; ++row) {
-    const float t0 = static_cast<float>(row) / 6.0f;
-    art.PatchLine(roofFront, {0.0f, t0}, {1.0f, t0}, 1.5f, kInk);
-    for (int j = 0; j < 10; ++j) {
-      const float s = (static_cast<float>(j) + (row % 2 ? 0.5f : 0.0f)) / 10.0f;
-      art.PatchCurve(
-          roofFront,
-          [s, t0](float q) { return glm::vec2(s + 0.1f * q, t0 + 0.06f * std::sin(q * kPi)); },
-          1.0f, kSoftInk, 8);
+    for (float x0 : {-0.47f, 0.29f}) {
+      FaceRect(art, front, {x0, -0.16f}, {x0 + 0.18f, 0.1f}, engine::Color::White(), 2.5f, kInk);
+      FaceLine(art, front, {x0 + 0.09f, -0.16f}, {x0 + 0.09f, 0.1f}, 1.5f, kInk);
+      FaceLine(art, front, {x0, -0.03f}, {x0 + 0.18f, -0.03f}, 1.5f, kInk);
+      FaceLine(art, front, {x0 - 0.02f, -0.17f}, {x0 + 0.2f, -0.17f}, 2.0f, kSoftInk);  // the sill
     }
-  }
-  art.Frame(roofFront, 2.0f, kInk);
-  for (const UvRect& r : {roofBack, gableL, gableR}) art.Frame(r, 1.5f, kSoftInk);
-  // Door: four panels, a knob and the outline.
-  for (float s0 : {0.12f, 0.55f})
-    for (float t0 : {0.1f, 0.55f}) {
-      const UvRect panel{doorFront.At(s0, 0).x, doorFront.At(0, t0).y,
-                         doorFront.At(s0 + 0.33f, 0).x, doorFront.At(0, t0 + 0.35f).y};
-      art.Frame(panel, 2.0f, kInk);
+    FaceLine(art, front, {-w, h0 + 0.03f}, {w, h0 + 0.03f}, 2.0f, kSoftInk);
+    FaceLine(art, front, {-w, h0}, {-w, h1}, 2.0f, kInk);
+    FaceLine(art, front, {w, h0}, {w, h1}, 2.0f, kInk);
+    for (const UvRect& r : {sideL, sideR, wallBack}) art.Frame(r, 1.5f, kSoftInk);
+    // Roof: rows of tiles, each row offset by half a tile.
+    for (int row = 0; row < 6; ++row) {
+      const float t0 = static_cast<float>(row) / 6.0f;
+      art.PatchLine(roofFront, {0.0f, t0}, {1.0f, t0}, 1.5f, kInk);
+      for (int j = 0; j < 10; ++j) {
+        const float s = (static_cast<float>(j) + (row % 2 ? 0.5f : 0.0f)) / 10.0f;
+        art.PatchCurve(
+            roofFront,
+            [s, t0](float q) { return glm::vec2(s + 0.1f * q, t0 + 0.06f * std::sin(q * kPi)); },
+            1.0f, kSoftInk, 8);
+      }
     }
-  art.Disc(art.Px(doorFront, 0.88f, 0.48f), 4.0f, kInk);
-  art.Disc(art.Px(doorFront, 0.88f, 0.48f), 2.0f, kShade);
-  art.Frame(doorFront, 2.5f, kInk);
-  for (const UvRect& r : {doorL, doorR, doorTop}) art.Frame(r, 1.5f, kSoftInk);
-  k.Register(store);
+    art.Frame(roofFront, 2.0f, kInk);
+    for (const UvRect& r : {roofBack, gableL, gableR}) art.Frame(r, 1.5f, kSoftInk);
+    // Door: four panels, a knob and the outline.
+    for (float s0 : {0.12f, 0.55f})
+      for (float t0 : {0.1f, 0.55f}) {
+        const UvRect panel{doorFront.At(s0, 0).x, doorFront.At(0, t0).y,
+                           doorFront.At(s0 + 0.33f, 0).x, doorFront.At(0, t0 + 0.35f).y};
+        art.Frame(panel, 2.0f, kInk);
+      }
+    art.Disc(art.Px(doorFront, 0.88f, 0.48f), 4.0f, kInk);
+    art.Disc(art.Px(doorFront, 0.88f, 0.48f), 2.0f, kShade);
+    art.Frame(doorFront, 2.5f, kInk);
+    for (const UvRect& r : {doorL, doorR, doorTop}) art.Frame(r, 1.5f, kSoftInk);
+  });
 }
 
 // --- boat: a hull with portholes, and a sail on a mast standing on its deck ---
@@ -391,33 +399,34 @@ void Boat(engine::AssetStore& store) {
               [](float) { return 0.03f; }),
           mast, 8, 4);
 
-  LineArt& art = k.art();
-  // Hull: planks along the side, a band under the rail, portholes.
-  for (int i = 1; i < 5; ++i) Around(art, hullFront, 0.2f * static_cast<float>(i), 1.5f, kSoftInk);
-  art.FillRect({0.0f, hullFront.At(0, 0.86f).y, 1.0f, hullFront.At(0, 0.93f).y}, kShade);
-  Around(art, hullFront, 0.86f, 2.0f, kInk);
-  for (float s : {0.3f, 0.5f, 0.7f}) {
-    art.Disc(art.Px(hullFront, s, 0.62f), 5.0f, engine::Color::White());
-    art.Ring(art.Px(hullFront, s, 0.62f), 5.0f, 2.0f, kInk);
-  }
-  art.Frame(deckRect, 1.5f, kSoftInk);
-  for (int i = 1; i < 8; ++i) {
-    const float s = static_cast<float>(i) / 8.0f;
-    art.PatchLine(deckRect, {s, 0.1f}, {s, 0.9f}, 1.0f, kSoftInk);
-  }
-  art.Frame(hullBack, 1.5f, kSoftInk);
-  // Sail: seams across the cloth, a stripe and a reinforced edge.
-  for (int i = 1; i < 6; ++i) {
-    const float t = static_cast<float>(i) / 6.0f;
-    art.PatchLine(sailFront, {0.0f, t}, {1.0f, t * 0.6f}, 1.2f, kSoftInk);
-  }
-  art.FillRect({0.0f, sailFront.At(0, 0.45f).y, 1.0f, sailFront.At(0, 0.52f).y}, kShade);
-  Along(art, sailFront, 0.02f, 2.0f, kInk);
-  Around(art, sailFront, 0.02f, 2.0f, kInk);
-  Along(art, sailFront, 0.98f, 2.0f, kInk);
-  art.Frame(sailBack, 1.5f, kSoftInk);
-  art.FillRect(mast, kSoftInk);
-  k.Register(store);
+  k.Register(store, [=](LineArt& art) {
+    // Hull: planks along the side, a band under the rail, portholes.
+    for (int i = 1; i < 5; ++i)
+      Around(art, hullFront, 0.2f * static_cast<float>(i), 1.5f, kSoftInk);
+    art.FillRect({0.0f, hullFront.At(0, 0.86f).y, 1.0f, hullFront.At(0, 0.93f).y}, kShade);
+    Around(art, hullFront, 0.86f, 2.0f, kInk);
+    for (float s : {0.3f, 0.5f, 0.7f}) {
+      art.Disc(art.Px(hullFront, s, 0.62f), 5.0f, engine::Color::White());
+      art.Ring(art.Px(hullFront, s, 0.62f), 5.0f, 2.0f, kInk);
+    }
+    art.Frame(deckRect, 1.5f, kSoftInk);
+    for (int i = 1; i < 8; ++i) {
+      const float s = static_cast<float>(i) / 8.0f;
+      art.PatchLine(deckRect, {s, 0.1f}, {s, 0.9f}, 1.0f, kSoftInk);
+    }
+    art.Frame(hullBack, 1.5f, kSoftInk);
+    // Sail: seams across the cloth, a stripe and a reinforced edge.
+    for (int i = 1; i < 6; ++i) {
+      const float t = static_cast<float>(i) / 6.0f;
+      art.PatchLine(sailFront, {0.0f, t}, {1.0f, t * 0.6f}, 1.2f, kSoftInk);
+    }
+    art.FillRect({0.0f, sailFront.At(0, 0.45f).y, 1.0f, sailFront.At(0, 0.52f).y}, kShade);
+    Along(art, sailFront, 0.02f, 2.0f, kInk);
+    Around(art, sailFront, 0.02f, 2.0f, kInk);
+    Along(art, sailFront, 0.98f, 2.0f, kInk);
+    art.Frame(sailBack, 1.5f, kSoftInk);
+    art.FillRect(mast, kSoftInk);
+  });
 }
 
 // --- mushroom: a domed cap with raised spots on a stout stem ---
@@ -466,30 +475,30 @@ void Mushroom(engine::AssetStore& store) {
     k.Patch(kSpots, SphereBump(centre, R, dir, 0.14f, 0.01f), spotRect(i), 16, 8);
   }
 
-  LineArt& art = k.art();
-  // Cap: a soft shine and the rim's edge; spots: an outline each; stem: fibres and a ring.
-  art.PatchCurve(
-      capFront, [](float q) { return glm::vec2(0.25f + 0.15f * q, 0.55f + 0.2f * q); }, 3.0f,
-      kShade);
-  Around(art, capFront, 0.03f, 2.0f, kInk);
-  Around(art, capRest, 0.05f, 1.5f, kSoftInk);
-  for (int i = 0; i < 6; ++i) {
-    const UvRect r = spotRect(i);
-    Around(art, r, 0.08f, 2.0f, kInk);
+  k.Register(store, [=](LineArt& art) {
+    // Cap: a soft shine and the rim's edge; spots: an outline each; stem: fibres and a ring.
     art.PatchCurve(
-        r, [](float q) { return glm::vec2(0.55f + 0.3f * q, 0.75f); }, 1.5f, kShade, 8);
-  }
-  for (int i = 1; i < 8; ++i) {
-    const float s = static_cast<float>(i) / 8.0f;
-    art.PatchCurve(
-        stemFront,
-        [s](float q) { return glm::vec2(s + 0.02f * std::sin(q * kPi), 0.1f + 0.8f * q); }, 1.0f,
-        kSoftInk, 12);
-  }
-  Around(art, stemFront, 0.04f, 1.5f, kSoftInk);
-  for (int i = 0; i < 12; ++i)
-    Along(art, underRect, (static_cast<float>(i) + 0.5f) / 12.0f, 1.0f, kSoftInk);
-  k.Register(store);
+        capFront, [](float q) { return glm::vec2(0.25f + 0.15f * q, 0.55f + 0.2f * q); }, 3.0f,
+        kShade);
+    Around(art, capFront, 0.03f, 2.0f, kInk);
+    Around(art, capRest, 0.05f, 1.5f, kSoftInk);
+    for (int i = 0; i < 6; ++i) {
+      const UvRect r = spotRect(i);
+      Around(art, r, 0.08f, 2.0f, kInk);
+      art.PatchCurve(
+          r, [](float q) { return glm::vec2(0.55f + 0.3f * q, 0.75f); }, 1.5f, kShade, 8);
+    }
+    for (int i = 1; i < 8; ++i) {
+      const float s = static_cast<float>(i) / 8.0f;
+      art.PatchCurve(
+          stemFront,
+          [s](float q) { return glm::vec2(s + 0.02f * std::sin(q * kPi), 0.1f + 0.8f * q); }, 1.0f,
+          kSoftInk, 12);
+    }
+    Around(art, stemFront, 0.04f, 1.5f, kSoftInk);
+    for (int i = 0; i < 12; ++i)
+      Along(art, underRect, (static_cast<float>(i) + 0.5f) / 12.0f, 1.0f, kSoftInk);
+  });
 }
 
 // --- ice cream: a waffle cone, a scoop with drips and a cherry on a stalk ---
@@ -553,45 +562,45 @@ void IceCream(engine::AssetStore& store) {
               [](float) { return 0.014f; }),
           stalk, 8, 6);
 
-  LineArt& art = k.art();
-  // Cone: a waffle grid and a rolled rim; scoop: drips over the rim; cherry: a shine.
-  for (int i = -6; i <= 12; ++i) {
-    const float s = static_cast<float>(i) / 6.0f;
-    art.PatchLine(coneFront, {s, 0.0f}, {s + 0.8f, 1.0f}, 1.5f, kSoftInk);
-    art.PatchLine(coneFront, {s, 0.0f}, {s - 0.8f, 1.0f}, 1.5f, kSoftInk);
-  }
-  art.FillRect({coneFront.u0, coneFront.At(0, 0.9f).y, coneFront.u1, coneFront.v1}, kShade);
-  Around(art, coneFront, 0.9f, 2.0f, kInk);
-  for (int i = -6; i <= 6; ++i) {
-    const float s = static_cast<float>(i) / 3.0f;
-    FaceLine(art, {{0.0f, 0.0f, 1.0f, 1.0f, coneRest}}, {s, 0.0f}, {s + 0.6f, 1.0f}, 1.0f,
-             kSoftInk);
-  }
-  art.PatchCurve(
-      scoopFront,
-      [](float q) {
-        const float drip = std::pow(std::fabs(std::sin(q * kPi * 5.0f)), 3.0f);
-        return glm::vec2(q, 0.1f + 0.12f * drip);
-      },
-      2.0f, kInk, 120);
-  art.PatchCurve(
-      scoopFront, [](float q) { return glm::vec2(0.3f + 0.12f * q, 0.6f + 0.2f * q); }, 4.0f,
-      kShade);
-  for (int i = 0; i < 9; ++i) {
-    const float s = 0.1f + 0.1f * static_cast<float>(i);
-    art.Disc(art.Px(scoopFront, s, 0.35f + 0.12f * static_cast<float>(i % 3)), 1.2f, kSoftInk);
-  }
-  Around(art, scoopRest, 0.2f, 1.5f, kSoftInk);
-  art.PatchCurve(
-      cherryFront, [](float q) { return glm::vec2(0.3f + 0.12f * q, 0.5f + 0.22f * q); }, 4.0f,
-      kShade);
-  art.PatchCurve(
-      cherryFront,
-      [](float q) { return glm::vec2(0.42f + 0.16f * q, 0.9f - 0.04f * std::sin(q * kPi)); }, 2.0f,
-      kInk);
-  art.FillRect(stalk, kSoftInk);
-  art.FillRect(cherryTop, kSoftInk);
-  k.Register(store);
+  k.Register(store, [=](LineArt& art) {
+    // Cone: a waffle grid and a rolled rim; scoop: drips over the rim; cherry: a shine.
+    for (int i = -6; i <= 12; ++i) {
+      const float s = static_cast<float>(i) / 6.0f;
+      art.PatchLine(coneFront, {s, 0.0f}, {s + 0.8f, 1.0f}, 1.5f, kSoftInk);
+      art.PatchLine(coneFront, {s, 0.0f}, {s - 0.8f, 1.0f}, 1.5f, kSoftInk);
+    }
+    art.FillRect({coneFront.u0, coneFront.At(0, 0.9f).y, coneFront.u1, coneFront.v1}, kShade);
+    Around(art, coneFront, 0.9f, 2.0f, kInk);
+    for (int i = -6; i <= 6; ++i) {
+      const float s = static_cast<float>(i) / 3.0f;
+      FaceLine(art, {{0.0f, 0.0f, 1.0f, 1.0f, coneRest}}, {s, 0.0f}, {s + 0.6f, 1.0f}, 1.0f,
+               kSoftInk);
+    }
+    art.PatchCurve(
+        scoopFront,
+        [](float q) {
+          const float drip = std::pow(std::fabs(std::sin(q * kPi * 5.0f)), 3.0f);
+          return glm::vec2(q, 0.1f + 0.12f * drip);
+        },
+        2.0f, kInk, 120);
+    art.PatchCurve(
+        scoopFront, [](float q) { return glm::vec2(0.3f + 0.12f * q, 0.6f + 0.2f * q); }, 4.0f,
+        kShade);
+    for (int i = 0; i < 9; ++i) {
+      const float s = 0.1f + 0.1f * static_cast<float>(i);
+      art.Disc(art.Px(scoopFront, s, 0.35f + 0.12f * static_cast<float>(i % 3)), 1.2f, kSoftInk);
+    }
+    Around(art, scoopRest, 0.2f, 1.5f, kSoftInk);
+    art.PatchCurve(
+        cherryFront, [](float q) { return glm::vec2(0.3f + 0.12f * q, 0.5f + 0.22f * q); }, 4.0f,
+        kShade);
+    art.PatchCurve(
+        cherryFront,
+        [](float q) { return glm::vec2(0.42f + 0.16f * q, 0.9f - 0.04f * std::sin(q * kPi)); },
+        2.0f, kInk);
+    art.FillRect(stalk, kSoftInk);
+    art.FillRect(cherryTop, kSoftInk);
+  });
 }
 
 // --- rocket: a finned body with a nose cone and a round window ---
@@ -654,27 +663,27 @@ void Rocket(engine::AssetStore& store) {
       },
       windowRim, 24, 2);
 
-  LineArt& art = k.art();
-  // Body: panel seams and rivets, a band under the nose; window: a frame and a shine; fins:
-  // a stripe along each edge.
-  for (float t : {0.12f, 0.36f, 0.6f}) Around(art, bodyFront, t, 2.0f, kInk);
-  for (float t : {0.66f, 0.7f}) Around(art, bodyFront, t, 1.5f, kSoftInk);
-  for (int i = 0; i < 10; ++i) {
-    const float s = (static_cast<float>(i) + 0.5f) / 10.0f;
-    art.Disc(art.Px(bodyFront, s, 0.15f), 1.2f, kSoftInk);
-    art.Disc(art.Px(bodyFront, s, 0.57f), 1.2f, kSoftInk);
-  }
-  Along(art, bodyFront, 0.5f, 1.0f, kShade);
-  Around(art, windowFront, 0.02f, 3.0f, kInk);
-  Around(art, windowFront, 0.22f, 1.5f, kInk);
-  art.PatchLine(windowFront, {0.3f, 0.45f}, {0.4f, 0.7f}, 3.0f, kShade);
-  art.FillRect(windowRim, kShade);
-  for (const UvRect& r : {finL, finR}) {
-    art.Frame(r, 2.0f, kInk);
-    Around(art, r, 0.5f, 1.5f, kSoftInk);
-  }
-  art.Frame(bodyRest, 1.5f, kSoftInk);
-  k.Register(store);
+  k.Register(store, [=](LineArt& art) {
+    // Body: panel seams and rivets, a band under the nose; window: a frame and a shine; fins:
+    // a stripe along each edge.
+    for (float t : {0.12f, 0.36f, 0.6f}) Around(art, bodyFront, t, 2.0f, kInk);
+    for (float t : {0.66f, 0.7f}) Around(art, bodyFront, t, 1.5f, kSoftInk);
+    for (int i = 0; i < 10; ++i) {
+      const float s = (static_cast<float>(i) + 0.5f) / 10.0f;
+      art.Disc(art.Px(bodyFront, s, 0.15f), 1.2f, kSoftInk);
+      art.Disc(art.Px(bodyFront, s, 0.57f), 1.2f, kSoftInk);
+    }
+    Along(art, bodyFront, 0.5f, 1.0f, kShade);
+    Around(art, windowFront, 0.02f, 3.0f, kInk);
+    Around(art, windowFront, 0.22f, 1.5f, kInk);
+    art.PatchLine(windowFront, {0.3f, 0.45f}, {0.4f, 0.7f}, 3.0f, kShade);
+    art.FillRect(windowRim, kShade);
+    for (const UvRect& r : {finL, finR}) {
+      art.Frame(r, 2.0f, kInk);
+      Around(art, r, 0.5f, 1.5f, kSoftInk);
+    }
+    art.Frame(bodyRest, 1.5f, kSoftInk);
+  });
 }
 
 // --- lighthouse: a banded tower with a lamp room and a dome on top ---
@@ -728,35 +737,35 @@ void Lighthouse(engine::AssetStore& store) {
   k.Patch(kLamp, Revolve(galleryTop, 0.0f, 2.0f * kPi, 0.2f), topRect, 24, 2);
   k.Patch(kLamp, Revolve(finial, 0.0f, 2.0f * kPi, 0.1f), finialRect, 8, 2);
 
-  LineArt& art = k.art();
-  // Tower: courses of stone on every band, a door at the foot and two small windows; lamp: the
-  // room's panes, the dome's ribs and the gallery's railing.
-  for (int i = 0; i < 5; ++i) {
-    const UvRect front{0.0f, 0.06f + bandH * static_cast<float>(i), 1.0f,
-                       0.06f + bandH * static_cast<float>(i + 1)};
-    for (float t : {0.33f, 0.66f}) Around(art, front, t, 1.0f, kShade);
-    Around(art, front, 0.03f, 1.5f, kInk);
-    Around(art, front, 0.97f, 1.5f, kInk);
-  }
-  const UvRect foot{0.0f, 0.06f, 1.0f, 0.06f + bandH};
-  const UvRect door{foot.At(0.43f, 0).x, foot.v0, foot.At(0.57f, 0).x, foot.At(0, 0.85f).y};
-  art.FillRect(door, engine::Color::White());
-  art.Frame(door, 2.0f, kInk);
-  for (int i : {2, 4}) {
-    const UvRect b{0.0f, 0.06f + bandH * static_cast<float>(i), 1.0f,
-                   0.06f + bandH * static_cast<float>(i + 1)};
-    const UvRect win{b.At(0.46f, 0).x, b.At(0, 0.25f).y, b.At(0.54f, 0).x, b.At(0, 0.8f).y};
-    art.FillRect(win, engine::Color::White());
-    art.Frame(win, 2.0f, kInk);
-  }
-  for (int i = 0; i <= 6; ++i) Along(art, roomFront, static_cast<float>(i) / 6.0f, 2.0f, kInk);
-  Around(art, roomFront, 0.5f, 1.0f, kSoftInk);
-  for (int i = 1; i < 4; ++i) Along(art, domeFront, static_cast<float>(i) / 4.0f, 1.5f, kSoftInk);
-  Around(art, domeFront, 0.05f, 2.0f, kInk);
-  for (int i = 0; i <= 12; ++i) Along(art, edgeFront, static_cast<float>(i) / 12.0f, 1.0f, kInk);
-  Around(art, edgeFront, 0.85f, 1.5f, kInk);
-  art.FillRect(finialRect, kSoftInk);
-  k.Register(store);
+  k.Register(store, [=](LineArt& art) {
+    // Tower: courses of stone on every band, a door at the foot and two small windows; lamp: the
+    // room's panes, the dome's ribs and the gallery's railing.
+    for (int i = 0; i < 5; ++i) {
+      const UvRect front{0.0f, 0.06f + bandH * static_cast<float>(i), 1.0f,
+                         0.06f + bandH * static_cast<float>(i + 1)};
+      for (float t : {0.33f, 0.66f}) Around(art, front, t, 1.0f, kShade);
+      Around(art, front, 0.03f, 1.5f, kInk);
+      Around(art, front, 0.97f, 1.5f, kInk);
+    }
+    const UvRect foot{0.0f, 0.06f, 1.0f, 0.06f + bandH};
+    const UvRect door{foot.At(0.43f, 0).x, foot.v0, foot.At(0.57f, 0).x, foot.At(0, 0.85f).y};
+    art.FillRect(door, engine::Color::White());
+    art.Frame(door, 2.0f, kInk);
+    for (int i : {2, 4}) {
+      const UvRect b{0.0f, 0.06f + bandH * static_cast<float>(i), 1.0f,
+                     0.06f + bandH * static_cast<float>(i + 1)};
+      const UvRect win{b.At(0.46f, 0).x, b.At(0, 0.25f).y, b.At(0.54f, 0).x, b.At(0, 0.8f).y};
+      art.FillRect(win, engine::Color::White());
+      art.Frame(win, 2.0f, kInk);
+    }
+    for (int i = 0; i <= 6; ++i) Along(art, roomFront, static_cast<float>(i) / 6.0f, 2.0f, kInk);
+    Around(art, roomFront, 0.5f, 1.0f, kSoftInk);
+    for (int i = 1; i < 4; ++i) Along(art, domeFront, static_cast<float>(i) / 4.0f, 1.5f, kSoftInk);
+    Around(art, domeFront, 0.05f, 2.0f, kInk);
+    for (int i = 0; i <= 12; ++i) Along(art, edgeFront, static_cast<float>(i) / 12.0f, 1.0f, kInk);
+    Around(art, edgeFront, 0.85f, 1.5f, kInk);
+    art.FillRect(finialRect, kSoftInk);
+  });
 }
 
 }  // namespace

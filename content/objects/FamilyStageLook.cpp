@@ -52,6 +52,7 @@ void FamilyStageLook::Start() {
   auto* renderer = GetComponent<engine::MeshRenderer>();
   engine::Material* material = renderer ? renderer->material() : nullptr;  // this copy's own
   const engine::Texture* art = material ? material->mainTexture() : nullptr;
+  engine::DrawDeferred(art);  // drawn when first read, and given up after the renderer's upload
   if (!art || art->width != layout->width || art->height != layout->height ||
       art->texelCount() != layout->partOf.size()) {
     engine::Log::Warning("Level \"", level.name, "\": the object's texture does not have the ",

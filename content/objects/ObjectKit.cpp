@@ -185,12 +185,38 @@ void LineArt::Frame(const UvRect& r, float width, engine::Color c) {
            c, true);
 }
 
-std::unique_ptr<engine::Texture> LineArt::Take() {
-  if (!texture_) return nullptr;
-  auto out = std::make_unique<engine::Texture>(texture_->name, size_, size_);
-  out->SetTexels(size_, size_, std::move(texture_->floatTexels));
+std::vector<engine::Color> LineArt::TakeTexels() {
+  if (!texture_) return {};
+  std::vector<engine::Color> texels = std::move(texture_->floatTexels);
   texture_.reset();
-  return out;
+  return texels;
+}
+
+const engine::Texture* AddLineArt(engine::AssetStore& store, std::string name, int size,
+                                  std::function<void(LineArt&)> draw) {
+  auto texture = std::make_unique<engine::Texture>(name, size, size);
+  auto recipe = std::make_shared<engine::DeferredTexels>();
+  recipe->draw = [name = std::move(name), size, draw = std::move(draw)] {
+    LineArt art(name, size);
+    draw(art);
+    return art.TakeTexels();
+  };
+  texture->deferred = std::move(recipe);
+  return store.Add(std::move(texture));
+}
+
+const std::shared_ptr<engine::Mesh>& ObjectMesh::Get() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!mesh_ && make_) {
+    mesh_ = make_();
+    make_ = nullptr;  // what it was made from is not needed again
+  }
+  return mesh_;
+}
+
+bool ObjectMesh::made() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mesh_ != nullptr;
 }
 
 std::vector<engine::Color> FacingTexels(const std::shared_ptr<engine::Mesh>& mesh, int size,
@@ -221,33 +247,41 @@ std::vector<engine::Color> FacingTexels(const std::shared_ptr<engine::Mesh>& mes
   return texels;
 }
 
-std::unique_ptr<engine::Texture> FacingMask(std::string name,
-                                            const std::shared_ptr<engine::Mesh>& mesh, int size,
+std::unique_ptr<engine::Texture> FacingMask(std::string name, ObjectMeshPtr mesh, int size,
                                             glm::vec3 eye, float minFacing) {
   auto mask = std::make_unique<engine::Texture>();
   mask->name = std::move(name);
   mask->width = mask->height = size;
   auto recipe = std::make_shared<engine::DeferredTexels>();
-  recipe->draw = [mesh, size, eye, minFacing] { return FacingTexels(mesh, size, eye, minFacing); };
+  recipe->draw = [mesh = std::move(mesh), size, eye, minFacing] {
+    return FacingTexels(mesh->Get(), size, eye, minFacing);
+  };
   mask->deferred = std::move(recipe);
   return mask;
 }
 
-void AddPaintable(engine::AssetStore& store, const std::string& templateName,
-                  const std::shared_ptr<engine::Mesh>& mesh, const engine::Texture* mainTexture,
-                  glm::vec3 position, glm::vec3 eulerDegrees) {
+void PlacePaintable::operator()(engine::GameObject& root) const {
+  root.transform()->SetPosition(position);
+  root.transform()->SetEulerAngles(eulerDegrees);
+  AddMesh(root, mesh->Get(), material, true);
+  root.AddComponent<engine::PaintSurface>();
+  if (more) more(root);
+}
+
+void AddPaintable(engine::AssetStore& store, const std::string& templateName, ObjectMeshPtr mesh,
+                  const engine::Texture* mainTexture, glm::vec3 position, glm::vec3 eulerDegrees) {
   auto material = std::make_shared<engine::Material>("Paintable", templateName + "_paint");
   material->SetColor(engine::Color::White());
   material->SetMainTexture(mainTexture);
   auto objectTemplate = std::make_unique<engine::Template>();
   objectTemplate->name = templateName;
-  objectTemplate->build = [mesh, material, position, eulerDegrees](engine::GameObject& root) {
-    root.transform()->SetPosition(position);
-    root.transform()->SetEulerAngles(eulerDegrees);
-    AddMesh(root, mesh, material, true);
-    root.AddComponent<engine::PaintSurface>();
-  };
+  objectTemplate->build =
+      PlacePaintable{std::move(mesh), std::move(material), position, eulerDegrees, nullptr};
   store.Add(std::move(objectTemplate));
+}
+
+const PlacePaintable* PaintableOf(const engine::Template& objectTemplate) {
+  return objectTemplate.build.target<PlacePaintable>();
 }
 
 }  // namespace TintoryContent::Objects

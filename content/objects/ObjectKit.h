@@ -8,12 +8,17 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/Assets.h"
 #include "platform/Color.h"
 #include "platform/render/Mesh.h"
+
+namespace engine {
+class Material;
+}
 
 namespace TintoryContent::Objects {
 
@@ -66,6 +71,27 @@ PatchFn Tube(std::function<glm::vec3(float t)> path, std::function<float(float t
 // seen from its front); `outward` is its facing.
 PatchFn Quad(glm::vec3 bl, glm::vec3 tl, glm::vec3 tr, glm::vec3 br, glm::vec3 outward);
 
+// An object's mesh, made the first time something asks for it (a copy of its template, its
+// mask, a picture of it) and then kept: a run shows one or two of the objects, and every mesh
+// made at load held its vertices for the whole run. Safe to ask from several threads at once
+// (the pictures are drawn on workers).
+class ObjectMesh {
+ public:
+  explicit ObjectMesh(std::function<std::shared_ptr<engine::Mesh>()> make)
+      : make_(std::move(make)) {}
+  const std::shared_ptr<engine::Mesh>& Get() const;
+  bool made() const;  // whether Get has made it yet
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::function<std::shared_ptr<engine::Mesh>()> make_;
+  mutable std::shared_ptr<engine::Mesh> mesh_;
+};
+using ObjectMeshPtr = std::shared_ptr<const ObjectMesh>;
+inline ObjectMeshPtr MakeObjectMesh(std::function<std::shared_ptr<engine::Mesh>()> make) {
+  return std::make_shared<const ObjectMesh>(std::move(make));
+}
+
 // The object's texture: white paper with line art, drawn in texel coordinates.
 class LineArt {
  public:
@@ -88,13 +114,20 @@ class LineArt {
   // The rectangle's border, as the outline of a face.
   void Frame(const UvRect& r, float width, engine::Color c);
 
-  std::unique_ptr<engine::Texture> Take();
+  // The texels drawn, row 0 at the bottom; the art is empty afterwards.
+  std::vector<engine::Color> TakeTexels();
 
  private:
   void Plot(int x, int y, engine::Color c, float coverage);
   int size_;
   std::unique_ptr<engine::Texture> texture_;
 };
+
+// Adds the texture "name" of size × size texels, its line art drawn by `draw` when the texels are
+// first shown or read (engine::DrawDeferred), and drawn again should the renderer have given them
+// up after its upload. `draw` must draw the same art every time.
+const engine::Texture* AddLineArt(engine::AssetStore& store, std::string name, int size,
+                                  std::function<void(LineArt&)> draw);
 
 // Colours of the line art.
 inline const engine::Color kInk{0.18f, 0.16f, 0.2f, 1.0f};
@@ -105,19 +138,31 @@ inline const engine::Color kShade{0.9f, 0.9f, 0.93f, 1.0f};
 // texels whose surface faces the eye by more than `minFacing` (cosine) and that no other part of
 // the object hides from it. FacingTexels works them out (a ray cast per texel: milliseconds an
 // object); FacingMask makes a texture that works them out the first time they are read
-// (engine::DrawDeferred), since a run paints only a few of the objects. Main thread: the mesh's
-// ray-cast tree is built on first use.
+// (engine::DrawDeferred), since a run paints only a few of the objects, and makes the mesh then
+// if nothing has yet. Main thread: the mesh's ray-cast tree is built on first use.
 std::vector<engine::Color> FacingTexels(const std::shared_ptr<engine::Mesh>& mesh, int size,
                                         glm::vec3 eye, float minFacing);
-std::unique_ptr<engine::Texture> FacingMask(std::string name,
-                                            const std::shared_ptr<engine::Mesh>& mesh, int size,
+std::unique_ptr<engine::Texture> FacingMask(std::string name, ObjectMeshPtr mesh, int size,
                                             glm::vec3 eye, float minFacing);
 
-// Registers a paintable object template: mesh filter, "Paintable" renderer (white, the line art
-// as "_MainTex"), mesh collider and paint surface on the root, placed at `position`.
-void AddPaintable(engine::AssetStore& store, const std::string& templateName,
-                  const std::shared_ptr<engine::Mesh>& mesh, const engine::Texture* mainTexture,
-                  glm::vec3 position, glm::vec3 eulerDegrees = glm::vec3(0.0f));
+// A paintable object template's build: mesh filter, "Paintable" renderer (white, the line art as
+// "_MainTex"), mesh collider and paint surface on the root, placed at `position`; then `more`,
+// when set. The mesh is made with the first copy (or the first tree read from the template).
+struct PlacePaintable {
+  ObjectMeshPtr mesh;
+  std::shared_ptr<engine::Material> material;
+  glm::vec3 position{0.0f};
+  glm::vec3 eulerDegrees{0.0f};
+  std::function<void(engine::GameObject& root)> more;
+  void operator()(engine::GameObject& root) const;
+};
+// Registers a paintable object template (PlacePaintable).
+void AddPaintable(engine::AssetStore& store, const std::string& templateName, ObjectMeshPtr mesh,
+                  const engine::Texture* mainTexture, glm::vec3 position,
+                  glm::vec3 eulerDegrees = glm::vec3(0.0f));
+// What a template made by AddPaintable places, or null for any other template: pictures of the
+// object read it instead of the template's tree, so that looking does not make the mesh.
+const PlacePaintable* PaintableOf(const engine::Template& objectTemplate);
 
 // Adds the level objects ("obj_*") and their masks ("mask_*"), and the bonus objects ("bonus_*").
 void RegisterLevelObjects(engine::AssetStore& store);

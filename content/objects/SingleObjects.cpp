@@ -28,12 +28,7 @@ constexpr float kMaskFacing = 0.35f;
 
 using Profile = std::function<glm::vec2(float)>;
 
-const engine::Texture* AddArt(engine::AssetStore& store, LineArt& art) {
-  return store.Add(art.Take());
-}
-
-void AddMask(engine::AssetStore& store, const std::string& name,
-             const std::shared_ptr<engine::Mesh>& mesh) {
+void AddMask(engine::AssetStore& store, const std::string& name, const ObjectMeshPtr& mesh) {
   store.Add(FacingMask(name, mesh, kSize, kPaintEye, kMaskFacing));
 }
 
@@ -128,33 +123,38 @@ void Pear(engine::AssetStore& store) {
   const UvRect front{0.0f, 0.0f, 0.72f, 1.0f}, back{0.72f, 0.0f, 0.92f, 1.0f};
   const UvRect stem{0.92f, 0.0f, 1.0f, 0.4f}, leafFront{0.92f, 0.4f, 1.0f, 0.75f},
       leafBack{0.92f, 0.75f, 1.0f, 1.0f};
-  MeshBuilder b;
-  const glm::vec3 inside(0.0f, -0.08f, 0.0f);
-  b.Patch(RevolveAround(profile, kFront0, kFront1, inside), front, 32, 28);
-  b.Patch(RevolveAround(profile, kBack0, kBack1, inside), back, 16, 28);
-  b.Patch(Tube([=](float t) { return glm::vec3(0.05f * t * t, top - 0.03f + 0.18f * t, 0.0f); },
-               [](float) { return 0.022f; }),
-          stem, 8, 4);
-  Leaf(b, {-0.01f, top + 0.05f, -0.01f}, {-0.3f, 0.1f, -0.06f}, {0.0f, 0.4f, -1.0f}, 0.08f,
-       leafFront, leafBack);
-  auto mesh = b.Build("pear");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    const glm::vec3 inside(0.0f, -0.08f, 0.0f);
+    b.Patch(RevolveAround(profile, kFront0, kFront1, inside), front, 32, 28);
+    b.Patch(RevolveAround(profile, kBack0, kBack1, inside), back, 16, 28);
+    b.Patch(Tube([=](float t) { return glm::vec3(0.05f * t * t, top - 0.03f + 0.18f * t, 0.0f); },
+                 [](float) { return 0.022f; }),
+            stem, 8, 4);
+    Leaf(b, {-0.01f, top + 0.05f, -0.01f}, {-0.3f, 0.1f, -0.06f}, {0.0f, 0.4f, -1.0f}, 0.08f,
+         leafFront, leafBack);
+    return b.Build("pear");
+  });
 
-  LineArt art("lineart_pear", kSize);
-  // A shine on the bulb, a soft shade down its right, speckles all over.
-  art.PatchCurve(
-      front, [](float k) { return glm::vec2(0.3f + 0.04f * k, 0.28f + 0.2f * k); }, 4.0f, kShade);
-  art.PatchCurve(
-      front, [](float k) { return glm::vec2(0.8f - 0.03f * std::sin(k * kPi), 0.12f + 0.4f * k); },
-      4.0f, kShade);
-  for (uint32_t i = 0; i < 30; ++i) {
-    const float s = 0.15f + 0.7f * Hash(i), t = 0.08f + 0.8f * Hash(i + 100u);
-    art.Disc(art.Px(front, s, t), 1.1f, kSoftInk);
-  }
-  for (uint32_t i = 0; i < 8; ++i)
-    art.Disc(art.Px(back, 0.1f + 0.8f * Hash(i + 7u), 0.1f + 0.8f * Hash(i + 70u)), 1.0f, kSoftInk);
-  art.FillRect(stem, kSoftInk);
-  LeafVeins(art, leafFront);
-  AddPaintable(store, "obj_pear", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture = AddLineArt(store, "lineart_pear", kSize, [=](LineArt& art) {
+    // A shine on the bulb, a soft shade down its right, speckles all over.
+    art.PatchCurve(
+        front, [](float k) { return glm::vec2(0.3f + 0.04f * k, 0.28f + 0.2f * k); }, 4.0f, kShade);
+    art.PatchCurve(
+        front,
+        [](float k) { return glm::vec2(0.8f - 0.03f * std::sin(k * kPi), 0.12f + 0.4f * k); }, 4.0f,
+        kShade);
+    for (uint32_t i = 0; i < 30; ++i) {
+      const float s = 0.15f + 0.7f * Hash(i), t = 0.08f + 0.8f * Hash(i + 100u);
+      art.Disc(art.Px(front, s, t), 1.1f, kSoftInk);
+    }
+    for (uint32_t i = 0; i < 8; ++i)
+      art.Disc(art.Px(back, 0.1f + 0.8f * Hash(i + 7u), 0.1f + 0.8f * Hash(i + 70u)), 1.0f,
+               kSoftInk);
+    art.FillRect(stem, kSoftInk);
+    LeafVeins(art, leafFront);
+  });
+  AddPaintable(store, "obj_pear", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_pear", mesh);
 }
 
@@ -184,43 +184,49 @@ void Strawberry(engine::AssetStore& store) {
   };
   const UvRect front{0.0f, 0.0f, 0.7f, 1.0f}, back{0.7f, 0.0f, 0.88f, 1.0f},
       capRect{0.88f, 0.0f, 1.0f, 0.8f}, stalk{0.88f, 0.8f, 1.0f, 1.0f};
-  MeshBuilder b;
-  const glm::vec3 inside(0.0f, -0.1f, 0.0f);
-  b.Patch(RevolveAround(body, kFront0, kFront1, inside), front, 32, 28);
-  b.Patch(RevolveAround(body, kBack0, kBack1, inside), back, 16, 20);
-  b.Patch(cap, capRect, 4, 48);
-  const float capTop = topAt(0.0f) + 0.04f;
-  b.Patch(Tube([=](float t) { return glm::vec3(0.04f * t * t, capTop - 0.03f + 0.14f * t, 0.0f); },
-               [](float) { return 0.025f; }),
-          stalk, 8, 4);
-  auto mesh = b.Build("strawberry");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    const glm::vec3 inside(0.0f, -0.1f, 0.0f);
+    b.Patch(RevolveAround(body, kFront0, kFront1, inside), front, 32, 28);
+    b.Patch(RevolveAround(body, kBack0, kBack1, inside), back, 16, 20);
+    b.Patch(cap, capRect, 4, 48);
+    const float capTop = topAt(0.0f) + 0.04f;
+    b.Patch(
+        Tube([=](float t) { return glm::vec3(0.04f * t * t, capTop - 0.03f + 0.14f * t, 0.0f); },
+             [](float) { return 0.025f; }),
+        stalk, 8, 4);
+    return b.Build("strawberry");
+  });
 
-  LineArt art("lineart_strawberry", kSize);
-  // Seeds in staggered rows (fewer near the tip, where the berry is narrow), a shine.
-  for (int row = 0; row < 10; ++row) {
-    const float t = 0.1f + 0.075f * static_cast<float>(row);
-    const int cols = row < 2 ? 4 : 7;
-    for (int col = 0; col < cols; ++col) {
-      const float s =
-          (static_cast<float>(col) + 0.5f + 0.5f * static_cast<float>(row % 2)) / (cols + 0.5f);
-      const glm::vec2 c = art.Px(front, s, t);
-      art.Line(c, c + glm::vec2(0.0f, 2.5f), 2.0f, kInk);
-      art.Ring(c + glm::vec2(0.0f, 1.0f), 3.2f, 0.8f, kShade);
-    }
-  }
-  for (int i = 0; i < 10; ++i)
-    art.Disc(art.Px(back, 0.1f + 0.09f * static_cast<float>(i), 0.2f + 0.06f * (i % 3)), 1.0f,
-             kInk);
-  art.PatchCurve(
-      front, [](float k) { return glm::vec2(0.3f + 0.04f * k, 0.5f + 0.22f * k); }, 3.0f, kShade);
-  // The cap: a vein along each sepal, its rim.
-  for (int i = 0; i < 6; ++i) {
-    const float t = static_cast<float>(i) / 6.0f;
-    art.PatchLine(capRect, {0.2f, t}, {0.95f, t}, 1.2f, kInk);
-  }
-  art.PatchLine(capRect, {0.97f, 0.0f}, {0.97f, 1.0f}, 1.5f, kInk);
-  art.FillRect(stalk, kSoftInk);
-  AddPaintable(store, "obj_strawberry", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture =
+      AddLineArt(store, "lineart_strawberry", kSize, [=](LineArt& art) {
+        // Seeds in staggered rows (fewer near the tip, where the berry is narrow), a shine.
+        for (int row = 0; row < 10; ++row) {
+          const float t = 0.1f + 0.075f * static_cast<float>(row);
+          const int cols = row < 2 ? 4 : 7;
+          for (int col = 0; col < cols; ++col) {
+            const float s = (static_cast<float>(col) + 0.5f + 0.5f * static_cast<float>(row % 2)) /
+                            (cols + 0.5f);
+            const glm::vec2 c = art.Px(front, s, t);
+            art.Line(c, c + glm::vec2(0.0f, 2.5f), 2.0f, kInk);
+            art.Ring(c + glm::vec2(0.0f, 1.0f), 3.2f, 0.8f, kShade);
+          }
+        }
+        for (int i = 0; i < 10; ++i)
+          art.Disc(art.Px(back, 0.1f + 0.09f * static_cast<float>(i), 0.2f + 0.06f * (i % 3)), 1.0f,
+                   kInk);
+        art.PatchCurve(
+            front, [](float k) { return glm::vec2(0.3f + 0.04f * k, 0.5f + 0.22f * k); }, 3.0f,
+            kShade);
+        // The cap: a vein along each sepal, its rim.
+        for (int i = 0; i < 6; ++i) {
+          const float t = static_cast<float>(i) / 6.0f;
+          art.PatchLine(capRect, {0.2f, t}, {0.95f, t}, 1.2f, kInk);
+        }
+        art.PatchLine(capRect, {0.97f, 0.0f}, {0.97f, 1.0f}, 1.5f, kInk);
+        art.FillRect(stalk, kSoftInk);
+      });
+  AddPaintable(store, "obj_strawberry", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_strawberry", mesh);
 }
 
@@ -242,38 +248,41 @@ void Lemon(engine::AssetStore& store) {
   const UvRect front{0.0f, 0.28f, 1.0f, 1.0f}, back{0.0f, 0.06f, 1.0f, 0.28f},
       leafFront{0.0f, 0.0f, 0.45f, 0.06f}, leafBack{0.45f, 0.0f, 0.8f, 0.06f},
       twig{0.8f, 0.0f, 1.0f, 0.06f};
-  MeshBuilder b;
-  b.Patch(skin(-1.0f), front, 36, 24);
-  b.Patch(skin(1.0f), back, 24, 12);
-  b.Patch(Tube([=](float t) { return glm::vec3(0.56f + 0.12f * t, cy + 0.06f * t * t, 0.0f); },
-               [](float) { return 0.022f; }),
-          twig, 8, 4);
-  Leaf(b, {0.65f, cy + 0.04f, -0.02f}, {-0.2f, 0.3f, -0.06f}, {0.15f, 0.3f, -1.0f}, 0.07f,
-       leafFront, leafBack);
-  auto mesh = b.Build("lemon");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(skin(-1.0f), front, 36, 24);
+    b.Patch(skin(1.0f), back, 24, 12);
+    b.Patch(Tube([=](float t) { return glm::vec3(0.56f + 0.12f * t, cy + 0.06f * t * t, 0.0f); },
+                 [](float) { return 0.022f; }),
+            twig, 8, 4);
+    Leaf(b, {0.65f, cy + 0.04f, -0.02f}, {-0.2f, 0.3f, -0.06f}, {0.15f, 0.3f, -1.0f}, 0.07f,
+         leafFront, leafBack);
+    return b.Build("lemon");
+  });
 
-  LineArt art("lineart_lemon", kSize);
-  // Pores in a loose grid, a long shine, creases at the nubs.
-  for (int row = 0; row < 7; ++row)
-    for (int col = 0; col < 12; ++col) {
-      const uint32_t i = static_cast<uint32_t>(row * 12 + col);
-      const float s = 0.08f + 0.84f * (static_cast<float>(col) + Hash(i)) / 12.0f;
-      const float t = 0.08f + 0.84f * (static_cast<float>(row) + Hash(i + 500u)) / 7.0f;
-      art.Disc(art.Px(front, s, t), 0.9f, kPore);
+  const engine::Texture* texture = AddLineArt(store, "lineart_lemon", kSize, [=](LineArt& art) {
+    // Pores in a loose grid, a long shine, creases at the nubs.
+    for (int row = 0; row < 7; ++row)
+      for (int col = 0; col < 12; ++col) {
+        const uint32_t i = static_cast<uint32_t>(row * 12 + col);
+        const float s = 0.08f + 0.84f * (static_cast<float>(col) + Hash(i)) / 12.0f;
+        const float t = 0.08f + 0.84f * (static_cast<float>(row) + Hash(i + 500u)) / 7.0f;
+        art.Disc(art.Px(front, s, t), 0.9f, kPore);
+      }
+    art.PatchCurve(
+        front,
+        [](float k) { return glm::vec2(0.25f + 0.35f * k, 0.74f + 0.05f * std::sin(k * kPi)); },
+        3.5f, kShade);
+    for (float s : {0.05f, 0.95f}) art.PatchLine(front, {s, 0.3f}, {s, 0.7f}, 1.5f, kInk);
+    for (int i = 0; i < 8; ++i) {
+      const uint32_t k = static_cast<uint32_t>(i);
+      art.Disc(art.Px(back, 0.1f + 0.8f * Hash(k + 900u), 0.15f + 0.7f * Hash(k + 950u)), 0.9f,
+               kPore);
     }
-  art.PatchCurve(
-      front,
-      [](float k) { return glm::vec2(0.25f + 0.35f * k, 0.74f + 0.05f * std::sin(k * kPi)); }, 3.5f,
-      kShade);
-  for (float s : {0.05f, 0.95f}) art.PatchLine(front, {s, 0.3f}, {s, 0.7f}, 1.5f, kInk);
-  for (int i = 0; i < 8; ++i) {
-    const uint32_t k = static_cast<uint32_t>(i);
-    art.Disc(art.Px(back, 0.1f + 0.8f * Hash(k + 900u), 0.15f + 0.7f * Hash(k + 950u)), 0.9f,
-             kPore);
-  }
-  LeafVeins(art, leafFront);
-  art.FillRect(twig, kSoftInk);
-  AddPaintable(store, "obj_lemon", mesh, AddArt(store, art), kLevelObjectPosition);
+    LeafVeins(art, leafFront);
+    art.FillRect(twig, kSoftInk);
+  });
+  AddPaintable(store, "obj_lemon", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_lemon", mesh);
 }
 
@@ -315,24 +324,28 @@ void Heart(engine::AssetStore& store) {
     };
   };
   const UvRect front{0.0f, 0.16f, 1.0f, 1.0f}, back{0.0f, 0.0f, 1.0f, 0.16f};
-  MeshBuilder b;
-  b.Patch(face(-1.0f), front, 64, 18);
-  b.Patch(face(1.0f), back, 32, 6);
-  auto mesh = b.Build("heart");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(face(-1.0f), front, 64, 18);
+    b.Patch(face(1.0f), back, 32, 6);
+    return b.Build("heart");
+  });
 
-  LineArt art("lineart_heart", kSize);
-  // A stitched seam near the edge, a shine on the left lobe, a smaller heart inside.
-  art.PatchLine(front, {0.0f, 0.985f}, {1.0f, 0.985f}, 2.0f, kInk);
-  for (int i = 0; i < 32; ++i) {
-    const float s = (static_cast<float>(i) + 0.2f) / 32.0f;
-    art.PatchLine(front, {s, 0.84f}, {s + 0.018f, 0.84f}, 1.5f, kSoftInk);
-  }
-  art.PatchLine(front, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.5f, kSoftInk);
-  art.PatchCurve(
-      front, [](float k) { return glm::vec2(0.33f + 0.1f * k, 0.66f + 0.04f * std::sin(k * kPi)); },
-      3.5f, kShade);
-  art.PatchLine(back, {0.0f, 0.95f}, {1.0f, 0.95f}, 1.5f, kSoftInk);
-  AddPaintable(store, "obj_heart", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture = AddLineArt(store, "lineart_heart", kSize, [=](LineArt& art) {
+    // A stitched seam near the edge, a shine on the left lobe, a smaller heart inside.
+    art.PatchLine(front, {0.0f, 0.985f}, {1.0f, 0.985f}, 2.0f, kInk);
+    for (int i = 0; i < 32; ++i) {
+      const float s = (static_cast<float>(i) + 0.2f) / 32.0f;
+      art.PatchLine(front, {s, 0.84f}, {s + 0.018f, 0.84f}, 1.5f, kSoftInk);
+    }
+    art.PatchLine(front, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.5f, kSoftInk);
+    art.PatchCurve(
+        front,
+        [](float k) { return glm::vec2(0.33f + 0.1f * k, 0.66f + 0.04f * std::sin(k * kPi)); },
+        3.5f, kShade);
+    art.PatchLine(back, {0.0f, 0.95f}, {1.0f, 0.95f}, 1.5f, kSoftInk);
+  });
+  AddPaintable(store, "obj_heart", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_heart", mesh);
 }
 
@@ -367,28 +380,31 @@ void Star(engine::AssetStore& store) {
   };
   const UvRect front{0.0f, 0.26f, 1.0f, 1.0f}, side{0.0f, 0.08f, 1.0f, 0.26f},
       back{0.0f, 0.0f, 1.0f, 0.08f};
-  MeshBuilder b;
-  b.Patch(face(-1.0f), front, 40, 10);
-  b.Patch(sides, side, 40, 2);
-  b.Patch(face(1.0f), back, 20, 4);
-  auto mesh = b.Build("star");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(face(-1.0f), front, 40, 10);
+    b.Patch(sides, side, 40, 2);
+    b.Patch(face(1.0f), back, 20, 4);
+    return b.Build("star");
+  });
 
-  LineArt art("lineart_star", kSize);
-  // Ridges to the points, creases to the dips, a smaller star inside and the outline.
-  for (int k = 0; k < 10; ++k) {
-    const float s = static_cast<float>(k) / 10.0f;
-    art.PatchLine(front, {s, 0.0f}, {s, 1.0f}, k % 2 == 0 ? 2.0f : 1.2f,
-                  k % 2 == 0 ? kInk : kSoftInk);
-  }
-  art.PatchLine(front, {1.0f, 0.0f}, {1.0f, 1.0f}, 2.0f, kInk);
-  art.PatchLine(front, {0.0f, 0.55f}, {1.0f, 0.55f}, 1.5f, kInk);
-  art.PatchLine(front, {0.0f, 0.98f}, {1.0f, 0.98f}, 2.0f, kInk);
-  for (int k = 0; k < 5; ++k) {
-    const float s = (static_cast<float>(k) * 2.0f + 0.6f) / 10.0f;
-    art.Disc(art.Px(front, s, 0.78f), 1.8f, kSoftInk);
-  }
-  art.PatchLine(side, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.0f, kSoftInk);
-  AddPaintable(store, "obj_star", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture = AddLineArt(store, "lineart_star", kSize, [=](LineArt& art) {
+    // Ridges to the points, creases to the dips, a smaller star inside and the outline.
+    for (int k = 0; k < 10; ++k) {
+      const float s = static_cast<float>(k) / 10.0f;
+      art.PatchLine(front, {s, 0.0f}, {s, 1.0f}, k % 2 == 0 ? 2.0f : 1.2f,
+                    k % 2 == 0 ? kInk : kSoftInk);
+    }
+    art.PatchLine(front, {1.0f, 0.0f}, {1.0f, 1.0f}, 2.0f, kInk);
+    art.PatchLine(front, {0.0f, 0.55f}, {1.0f, 0.55f}, 1.5f, kInk);
+    art.PatchLine(front, {0.0f, 0.98f}, {1.0f, 0.98f}, 2.0f, kInk);
+    for (int k = 0; k < 5; ++k) {
+      const float s = (static_cast<float>(k) * 2.0f + 0.6f) / 10.0f;
+      art.Disc(art.Px(front, s, 0.78f), 1.8f, kSoftInk);
+    }
+    art.PatchLine(side, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.0f, kSoftInk);
+  });
+  AddPaintable(store, "obj_star", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_star", mesh);
 }
 
@@ -417,46 +433,53 @@ void Seashell(engine::AssetStore& store) {
   const UvRect front{0.0f, 0.22f, 1.0f, 1.0f}, back{0.0f, 0.06f, 1.0f, 0.22f};
   const UvRect leftFront{0.0f, 0.0f, 0.25f, 0.06f}, leftBack{0.25f, 0.0f, 0.5f, 0.06f},
       rightFront{0.5f, 0.0f, 0.75f, 0.06f}, rightBack{0.75f, 0.0f, 1.0f, 0.06f};
-  MeshBuilder b;
-  b.Patch(fan(-1.0f), front, 72, 16);
-  b.Patch(fan(1.0f), back, 36, 6);
-  // Ears either side of the hinge, kept below the fan's lowest ribs.
-  const float y0 = hinge.y - 0.09f, zf = -0.012f;
-  for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 outBottom(side * 0.23f, y0, 0.0f), outTop(side * 0.23f, hinge.y + 0.09f, 0.0f),
-        inTop(side * 0.015f, hinge.y, 0.0f), inBottom(side * 0.015f, y0, 0.0f);
-    const glm::vec3 f(0.0f, 0.0f, zf);
-    const bool left = side < 0.0f;
-    // Corners in order bottom-left, top-left, top-right, bottom-right as seen from each side.
-    if (left) {
-      b.Patch(Quad(outBottom + f, outTop + f, inTop + f, inBottom + f, {0, 0, -1}), leftFront, 4,
-              3);
-      b.Patch(Quad(inBottom - f, inTop - f, outTop - f, outBottom - f, {0, 0, 1}), leftBack, 2, 2);
-    } else {
-      b.Patch(Quad(inBottom + f, inTop + f, outTop + f, outBottom + f, {0, 0, -1}), rightFront, 4,
-              3);
-      b.Patch(Quad(outBottom - f, outTop - f, inTop - f, inBottom - f, {0, 0, 1}), rightBack, 2, 2);
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(fan(-1.0f), front, 72, 16);
+    b.Patch(fan(1.0f), back, 36, 6);
+    // Ears either side of the hinge, kept below the fan's lowest ribs.
+    const float y0 = hinge.y - 0.09f, zf = -0.012f;
+    for (float side : {-1.0f, 1.0f}) {
+      const glm::vec3 outBottom(side * 0.23f, y0, 0.0f),
+          outTop(side * 0.23f, hinge.y + 0.09f, 0.0f), inTop(side * 0.015f, hinge.y, 0.0f),
+          inBottom(side * 0.015f, y0, 0.0f);
+      const glm::vec3 f(0.0f, 0.0f, zf);
+      const bool left = side < 0.0f;
+      // Corners in order bottom-left, top-left, top-right, bottom-right as seen from each side.
+      if (left) {
+        b.Patch(Quad(outBottom + f, outTop + f, inTop + f, inBottom + f, {0, 0, -1}), leftFront, 4,
+                3);
+        b.Patch(Quad(inBottom - f, inTop - f, outTop - f, outBottom - f, {0, 0, 1}), leftBack, 2,
+                2);
+      } else {
+        b.Patch(Quad(inBottom + f, inTop + f, outTop + f, outBottom + f, {0, 0, -1}), rightFront, 4,
+                3);
+        b.Patch(Quad(outBottom - f, outTop - f, inTop - f, inBottom - f, {0, 0, 1}), rightBack, 2,
+                2);
+      }
     }
-  }
-  auto mesh = b.Build("seashell");
+    return b.Build("seashell");
+  });
 
-  LineArt art("lineart_seashell", kSize);
-  // Grooves between the ribs, growth lines across them, the scalloped rim.
-  for (int k = 0; k <= 9; ++k) {
-    const float s = (static_cast<float>(k) + 0.5f) / ribs;
-    if (s < 1.0f) art.PatchLine(front, {s, 0.08f}, {s, 1.0f}, 1.5f, kInk);
-  }
-  for (float t : {0.35f, 0.6f, 0.82f})
-    art.PatchCurve(
-        front, [t, ribs](float k) { return glm::vec2(k, t + 0.015f * std::cos(kTau * ribs * k)); },
-        1.0f, kSoftInk, 96);
-  art.PatchLine(front, {0.0f, 0.985f}, {1.0f, 0.985f}, 2.0f, kInk);
-  for (const UvRect& ear : {leftFront, rightFront}) {
-    art.Frame(ear, 1.2f, kSoftInk);
-    art.PatchLine(ear, {0.2f, 0.5f}, {0.8f, 0.5f}, 1.0f, kInk);
-  }
-  art.PatchLine(back, {0.0f, 0.9f}, {1.0f, 0.9f}, 1.2f, kSoftInk);
-  AddPaintable(store, "obj_seashell", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture = AddLineArt(store, "lineart_seashell", kSize, [=](LineArt& art) {
+    // Grooves between the ribs, growth lines across them, the scalloped rim.
+    for (int k = 0; k <= 9; ++k) {
+      const float s = (static_cast<float>(k) + 0.5f) / ribs;
+      if (s < 1.0f) art.PatchLine(front, {s, 0.08f}, {s, 1.0f}, 1.5f, kInk);
+    }
+    for (float t : {0.35f, 0.6f, 0.82f})
+      art.PatchCurve(
+          front,
+          [t, ribs](float k) { return glm::vec2(k, t + 0.015f * std::cos(kTau * ribs * k)); }, 1.0f,
+          kSoftInk, 96);
+    art.PatchLine(front, {0.0f, 0.985f}, {1.0f, 0.985f}, 2.0f, kInk);
+    for (const UvRect& ear : {leftFront, rightFront}) {
+      art.Frame(ear, 1.2f, kSoftInk);
+      art.PatchLine(ear, {0.2f, 0.5f}, {0.8f, 0.5f}, 1.0f, kInk);
+    }
+    art.PatchLine(back, {0.0f, 0.9f}, {1.0f, 0.9f}, 1.2f, kSoftInk);
+  });
+  AddPaintable(store, "obj_seashell", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_seashell", mesh);
 }
 
@@ -477,43 +500,46 @@ void Mug(engine::AssetStore& store) {
       handle{0.9f, 0.0f, 1.0f, 1.0f}, rimRect{0.0f, 0.25f, 0.9f, 0.3f},
       innerRect{0.0f, 0.15f, 0.9f, 0.25f}, drinkRect{0.0f, 0.05f, 0.9f, 0.15f},
       bottomRect{0.0f, 0.0f, 0.9f, 0.05f};
-  MeshBuilder b;
-  b.Patch(Revolve(wall, kFront0, kFront1), front, 32, 8);
-  b.Patch(Revolve(wall, kBack0, kBack1), back, 16, 4);
-  b.Patch(Revolve(rim, kRound0, kRound1, 0.2f), rimRect, 48, 1);
-  b.Patch(innerWall, innerRect, 48, 2);
-  b.Patch(Revolve(Disc(inner, drink, true), kRound0, kRound1, 0.2f), drinkRect, 48, 4);
-  b.Patch(Revolve(Disc(outer, bottom, false), kRound0, kRound1, -0.2f), bottomRect, 32, 2);
-  b.Patch(Tube(
-              [=](float t) {
-                const float a = kPi * (0.44f - 0.88f * t);
-                return glm::vec3(outer - 0.06f + 0.25f * std::cos(a), -0.05f + 0.23f * std::sin(a),
-                                 0.0f);
-              },
-              [](float) { return 0.045f; }),
-          handle, 8, 16);
-  auto mesh = b.Build("mug");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(Revolve(wall, kFront0, kFront1), front, 32, 8);
+    b.Patch(Revolve(wall, kBack0, kBack1), back, 16, 4);
+    b.Patch(Revolve(rim, kRound0, kRound1, 0.2f), rimRect, 48, 1);
+    b.Patch(innerWall, innerRect, 48, 2);
+    b.Patch(Revolve(Disc(inner, drink, true), kRound0, kRound1, 0.2f), drinkRect, 48, 4);
+    b.Patch(Revolve(Disc(outer, bottom, false), kRound0, kRound1, -0.2f), bottomRect, 32, 2);
+    b.Patch(Tube(
+                [=](float t) {
+                  const float a = kPi * (0.44f - 0.88f * t);
+                  return glm::vec3(outer - 0.06f + 0.25f * std::cos(a),
+                                   -0.05f + 0.23f * std::sin(a), 0.0f);
+                },
+                [](float) { return 0.045f; }),
+            handle, 8, 16);
+    return b.Build("mug");
+  });
 
-  LineArt art("lineart_mug", kSize);
-  // Bands at the top and bottom with dots between, a big heart on the front.
-  for (float t : {0.1f, 0.84f, 0.9f}) art.PatchLine(front, {0.0f, t}, {1.0f, t}, 1.5f, kInk);
-  for (int i = 0; i < 12; ++i)
-    art.Disc(art.Px(front, (static_cast<float>(i) + 0.5f) / 12.0f, 0.05f), 1.5f, kSoftInk);
-  std::vector<glm::vec2> heart;
-  for (int i = 0; i <= 48; ++i) {
-    const float f = kTau * static_cast<float>(i) / 48.0f;
-    const glm::vec2 h(16.0f * std::pow(std::sin(f), 3.0f),
-                      13.0f * std::cos(f) - 5.0f * std::cos(2.0f * f) - 2.0f * std::cos(3.0f * f) -
-                          std::cos(4.0f * f));
-    heart.push_back(art.Px(front, 0.5f + 0.016f * h.x, 0.47f + 0.018f * h.y));
-  }
-  art.Polyline(heart, 2.0f, kInk, true);
-  for (float t : {0.1f, 0.9f}) art.PatchLine(back, {0.0f, t}, {1.0f, t}, 1.5f, kSoftInk);
-  art.PatchLine(handle, {0.5f, 0.05f}, {0.5f, 0.95f}, 1.0f, kSoftInk);
-  art.PatchLine(rimRect, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.0f, kSoftInk);
-  for (int i = 0; i < 3; ++i)
-    art.PatchLine(drinkRect, {0.0f, 0.3f + 0.2f * i}, {1.0f, 0.3f + 0.2f * i}, 1.0f, kSoftInk);
-  AddPaintable(store, "obj_mug", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture = AddLineArt(store, "lineart_mug", kSize, [=](LineArt& art) {
+    // Bands at the top and bottom with dots between, a big heart on the front.
+    for (float t : {0.1f, 0.84f, 0.9f}) art.PatchLine(front, {0.0f, t}, {1.0f, t}, 1.5f, kInk);
+    for (int i = 0; i < 12; ++i)
+      art.Disc(art.Px(front, (static_cast<float>(i) + 0.5f) / 12.0f, 0.05f), 1.5f, kSoftInk);
+    std::vector<glm::vec2> heart;
+    for (int i = 0; i <= 48; ++i) {
+      const float f = kTau * static_cast<float>(i) / 48.0f;
+      const glm::vec2 h(16.0f * std::pow(std::sin(f), 3.0f),
+                        13.0f * std::cos(f) - 5.0f * std::cos(2.0f * f) -
+                            2.0f * std::cos(3.0f * f) - std::cos(4.0f * f));
+      heart.push_back(art.Px(front, 0.5f + 0.016f * h.x, 0.47f + 0.018f * h.y));
+    }
+    art.Polyline(heart, 2.0f, kInk, true);
+    for (float t : {0.1f, 0.9f}) art.PatchLine(back, {0.0f, t}, {1.0f, t}, 1.5f, kSoftInk);
+    art.PatchLine(handle, {0.5f, 0.05f}, {0.5f, 0.95f}, 1.0f, kSoftInk);
+    art.PatchLine(rimRect, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.0f, kSoftInk);
+    for (int i = 0; i < 3; ++i)
+      art.PatchLine(drinkRect, {0.0f, 0.3f + 0.2f * i}, {1.0f, 0.3f + 0.2f * i}, 1.0f, kSoftInk);
+  });
+  AddPaintable(store, "obj_mug", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_mug", mesh);
 }
 
@@ -529,59 +555,62 @@ void FishBowl(engine::AssetStore& store) {
   const UvRect front{0.0f, 0.12f, 0.72f, 1.0f}, back{0.72f, 0.12f, 1.0f, 1.0f},
       rimRect{0.0f, 0.06f, 1.0f, 0.12f}, water{0.0f, 0.025f, 1.0f, 0.06f},
       bottomRect{0.0f, 0.0f, 1.0f, 0.025f};
-  MeshBuilder b;
-  const glm::vec3 inside(0.0f, cy, 0.0f);
-  b.Patch(RevolveAround(wall, kFront0, kFront1, inside), front, 32, 24);
-  b.Patch(RevolveAround(wall, kBack0, kBack1, inside), back, 16, 12);
-  b.Patch(Torus({0.0f, top + 0.01f, 0.0f}, topRadius, 0.035f), rimRect, 48, 6);
-  b.Patch(Revolve(Disc(topRadius, top, true), kRound0, kRound1, 0.2f), water, 48, 3);
-  b.Patch(Revolve(Disc(bottomRadius, bottom, false), kRound0, kRound1, -0.2f), bottomRect, 32, 1);
-  auto mesh = b.Build("fish_bowl");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    const glm::vec3 inside(0.0f, cy, 0.0f);
+    b.Patch(RevolveAround(wall, kFront0, kFront1, inside), front, 32, 24);
+    b.Patch(RevolveAround(wall, kBack0, kBack1, inside), back, 16, 12);
+    b.Patch(Torus({0.0f, top + 0.01f, 0.0f}, topRadius, 0.035f), rimRect, 48, 6);
+    b.Patch(Revolve(Disc(topRadius, top, true), kRound0, kRound1, 0.2f), water, 48, 3);
+    b.Patch(Revolve(Disc(bottomRadius, bottom, false), kRound0, kRound1, -0.2f), bottomRect, 32, 1);
+    return b.Build("fish_bowl");
+  });
 
-  LineArt art("lineart_fish_bowl", kSize);
-  // A goldfish swimming left with fins and an eye, a smaller one behind, bubbles, weed, pebbles.
-  auto fish = [&](glm::vec2 at, float size) {
-    std::vector<glm::vec2> body;
-    for (int i = 0; i <= 32; ++i) {
-      const float f = kTau * static_cast<float>(i) / 32.0f;
-      body.push_back(
-          art.Px(front, at.x + size * 0.12f * std::cos(f), at.y + size * 0.08f * std::sin(f)));
+  const engine::Texture* texture = AddLineArt(store, "lineart_fish_bowl", kSize, [=](LineArt& art) {
+    // A goldfish swimming left with fins and an eye, a smaller one behind, bubbles, weed, pebbles.
+    auto fish = [&](glm::vec2 at, float size) {
+      std::vector<glm::vec2> body;
+      for (int i = 0; i <= 32; ++i) {
+        const float f = kTau * static_cast<float>(i) / 32.0f;
+        body.push_back(
+            art.Px(front, at.x + size * 0.12f * std::cos(f), at.y + size * 0.08f * std::sin(f)));
+      }
+      art.Polyline(body, 2.0f, kInk, true);
+      const glm::vec2 tail = {at.x + size * 0.12f, at.y};
+      art.Polyline({art.Px(front, tail.x, tail.y),
+                    art.Px(front, tail.x + size * 0.1f, tail.y + size * 0.07f),
+                    art.Px(front, tail.x + size * 0.1f, tail.y - size * 0.07f)},
+                   2.0f, kInk, true);
+      art.Disc(art.Px(front, at.x - size * 0.06f, at.y + size * 0.02f), 1.6f * size, kInk);
+      art.PatchLine(front, {at.x + size * 0.01f, at.y + size * 0.07f},
+                    {at.x + size * 0.05f, at.y + size * 0.11f}, 1.5f, kInk);
+    };
+    fish({0.45f, 0.55f}, 1.0f);
+    fish({0.7f, 0.33f}, 0.6f);
+    for (int i = 0; i < 5; ++i) {
+      const float t = 0.68f + 0.06f * static_cast<float>(i);
+      art.Ring(art.Px(front, 0.32f - 0.02f * static_cast<float>(i % 2), t),
+               1.5f + 0.4f * static_cast<float>(i), 1.0f, kSoftInk);
     }
-    art.Polyline(body, 2.0f, kInk, true);
-    const glm::vec2 tail = {at.x + size * 0.12f, at.y};
-    art.Polyline(
-        {art.Px(front, tail.x, tail.y), art.Px(front, tail.x + size * 0.1f, tail.y + size * 0.07f),
-         art.Px(front, tail.x + size * 0.1f, tail.y - size * 0.07f)},
-        2.0f, kInk, true);
-    art.Disc(art.Px(front, at.x - size * 0.06f, at.y + size * 0.02f), 1.6f * size, kInk);
-    art.PatchLine(front, {at.x + size * 0.01f, at.y + size * 0.07f},
-                  {at.x + size * 0.05f, at.y + size * 0.11f}, 1.5f, kInk);
-  };
-  fish({0.45f, 0.55f}, 1.0f);
-  fish({0.7f, 0.33f}, 0.6f);
-  for (int i = 0; i < 5; ++i) {
-    const float t = 0.68f + 0.06f * static_cast<float>(i);
-    art.Ring(art.Px(front, 0.32f - 0.02f * static_cast<float>(i % 2), t),
-             1.5f + 0.4f * static_cast<float>(i), 1.0f, kSoftInk);
-  }
-  art.PatchCurve(
-      front,
-      [](float k) { return glm::vec2(0.2f + 0.03f * std::sin(k * 9.0f), 0.12f + 0.42f * k); }, 1.5f,
-      kSoftInk);
-  art.PatchCurve(
-      front,
-      [](float k) { return glm::vec2(0.82f + 0.03f * std::sin(k * 8.0f), 0.12f + 0.3f * k); }, 1.5f,
-      kSoftInk);
-  for (int i = 0; i < 9; ++i) {
-    const float s = 0.1f + 0.09f * static_cast<float>(i);
-    art.Ring(art.Px(front, s, 0.1f + 0.03f * static_cast<float>(i % 2)), 2.5f, 1.0f, kSoftInk);
-  }
-  art.PatchLine(front, {0.0f, 0.93f}, {1.0f, 0.93f}, 1.2f, kSoftInk);
-  art.PatchCurve(
-      front, [](float k) { return glm::vec2(0.12f + 0.06f * k, 0.5f + 0.3f * k); }, 3.0f, kShade);
-  art.PatchLine(water, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.0f, kSoftInk);
-  art.PatchLine(back, {0.0f, 0.93f}, {1.0f, 0.93f}, 1.2f, kSoftInk);
-  AddPaintable(store, "obj_fish_bowl", mesh, AddArt(store, art), kLevelObjectPosition);
+    art.PatchCurve(
+        front,
+        [](float k) { return glm::vec2(0.2f + 0.03f * std::sin(k * 9.0f), 0.12f + 0.42f * k); },
+        1.5f, kSoftInk);
+    art.PatchCurve(
+        front,
+        [](float k) { return glm::vec2(0.82f + 0.03f * std::sin(k * 8.0f), 0.12f + 0.3f * k); },
+        1.5f, kSoftInk);
+    for (int i = 0; i < 9; ++i) {
+      const float s = 0.1f + 0.09f * static_cast<float>(i);
+      art.Ring(art.Px(front, s, 0.1f + 0.03f * static_cast<float>(i % 2)), 2.5f, 1.0f, kSoftInk);
+    }
+    art.PatchLine(front, {0.0f, 0.93f}, {1.0f, 0.93f}, 1.2f, kSoftInk);
+    art.PatchCurve(
+        front, [](float k) { return glm::vec2(0.12f + 0.06f * k, 0.5f + 0.3f * k); }, 3.0f, kShade);
+    art.PatchLine(water, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.0f, kSoftInk);
+    art.PatchLine(back, {0.0f, 0.93f}, {1.0f, 0.93f}, 1.2f, kSoftInk);
+  });
+  AddPaintable(store, "obj_fish_bowl", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_fish_bowl", mesh);
 }
 
@@ -599,45 +628,49 @@ void Bell(engine::AssetStore& store) {
                                {0.0f, 0.41f}});
   const UvRect front{0.0f, 0.1f, 0.72f, 1.0f}, back{0.72f, 0.1f, 1.0f, 1.0f},
       mouth{0.0f, 0.0f, 0.4f, 0.1f}, loop{0.4f, 0.0f, 0.7f, 0.1f}, clapper{0.7f, 0.0f, 1.0f, 0.1f};
-  MeshBuilder b;
-  const glm::vec3 inside(0.0f, -0.1f, 0.0f);
-  b.Patch(RevolveAround(side, kFront0, kFront1, inside), front, 32, 27);
-  b.Patch(RevolveAround(side, kBack0, kBack1, inside), back, 16, 18);
-  b.Patch(Revolve(Disc(0.5f, -0.42f, false), kRound0, kRound1, -0.2f), mouth, 32, 2);
-  b.Patch(Tube(
-              [](float t) {
-                const float a = kPi * (1.22f - 1.44f * t);
-                return glm::vec3(0.085f * std::cos(a), 0.49f + 0.085f * std::sin(a), 0.0f);
-              },
-              [](float) { return 0.028f; }),
-          loop, 8, 12);
-  b.Patch(RevolveAround(
-              [](float t) {
-                return glm::vec2(0.09f * std::sin(kPi * t), -0.55f - 0.09f * std::cos(kPi * t));
-              },
-              kRound0, kRound1, {0.0f, -0.55f, 0.0f}),
-          clapper, 12, 6);
-  auto mesh = b.Build("bell");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    const glm::vec3 inside(0.0f, -0.1f, 0.0f);
+    b.Patch(RevolveAround(side, kFront0, kFront1, inside), front, 32, 27);
+    b.Patch(RevolveAround(side, kBack0, kBack1, inside), back, 16, 18);
+    b.Patch(Revolve(Disc(0.5f, -0.42f, false), kRound0, kRound1, -0.2f), mouth, 32, 2);
+    b.Patch(Tube(
+                [](float t) {
+                  const float a = kPi * (1.22f - 1.44f * t);
+                  return glm::vec3(0.085f * std::cos(a), 0.49f + 0.085f * std::sin(a), 0.0f);
+                },
+                [](float) { return 0.028f; }),
+            loop, 8, 12);
+    b.Patch(RevolveAround(
+                [](float t) {
+                  return glm::vec2(0.09f * std::sin(kPi * t), -0.55f - 0.09f * std::cos(kPi * t));
+                },
+                kRound0, kRound1, {0.0f, -0.55f, 0.0f}),
+            clapper, 12, 6);
+    return b.Build("bell");
+  });
 
-  LineArt art("lineart_bell", kSize);
-  // Positions along t: the lip's bead near 0.11, the flare up to 0.45, the waist, the shoulder
-  // near 0.78, the dome.
-  art.PatchLine(front, {0.0f, 0.16f}, {1.0f, 0.16f}, 2.0f, kInk);
-  art.PatchLine(front, {0.0f, 0.3f}, {1.0f, 0.3f}, 1.5f, kInk);
-  for (int i = 0; i < 10; ++i)
-    art.Disc(art.Px(front, (static_cast<float>(i) + 0.5f) / 10.0f, 0.23f), 1.8f, kSoftInk);
-  art.PatchLine(front, {0.0f, 0.78f}, {1.0f, 0.78f}, 1.5f, kInk);
-  for (int i = 0; i < 8; ++i) {
-    const float s = (static_cast<float>(i) + 0.5f) / 8.0f;
-    art.PatchLine(front, {s - 0.03f, 0.72f}, {s, 0.76f}, 1.2f, kSoftInk);
-    art.PatchLine(front, {s, 0.76f}, {s + 0.03f, 0.72f}, 1.2f, kSoftInk);
-  }
-  art.PatchCurve(
-      front, [](float k) { return glm::vec2(0.3f + 0.02f * k, 0.36f + 0.34f * k); }, 3.0f, kShade);
-  art.PatchLine(back, {0.0f, 0.16f}, {1.0f, 0.16f}, 1.5f, kSoftInk);
-  art.PatchLine(mouth, {0.0f, 0.6f}, {1.0f, 0.6f}, 1.5f, kInk);
-  art.FillRect(clapper, kShade);
-  AddPaintable(store, "obj_bell", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture = AddLineArt(store, "lineart_bell", kSize, [=](LineArt& art) {
+    // Positions along t: the lip's bead near 0.11, the flare up to 0.45, the waist, the shoulder
+    // near 0.78, the dome.
+    art.PatchLine(front, {0.0f, 0.16f}, {1.0f, 0.16f}, 2.0f, kInk);
+    art.PatchLine(front, {0.0f, 0.3f}, {1.0f, 0.3f}, 1.5f, kInk);
+    for (int i = 0; i < 10; ++i)
+      art.Disc(art.Px(front, (static_cast<float>(i) + 0.5f) / 10.0f, 0.23f), 1.8f, kSoftInk);
+    art.PatchLine(front, {0.0f, 0.78f}, {1.0f, 0.78f}, 1.5f, kInk);
+    for (int i = 0; i < 8; ++i) {
+      const float s = (static_cast<float>(i) + 0.5f) / 8.0f;
+      art.PatchLine(front, {s - 0.03f, 0.72f}, {s, 0.76f}, 1.2f, kSoftInk);
+      art.PatchLine(front, {s, 0.76f}, {s + 0.03f, 0.72f}, 1.2f, kSoftInk);
+    }
+    art.PatchCurve(
+        front, [](float k) { return glm::vec2(0.3f + 0.02f * k, 0.36f + 0.34f * k); }, 3.0f,
+        kShade);
+    art.PatchLine(back, {0.0f, 0.16f}, {1.0f, 0.16f}, 1.5f, kSoftInk);
+    art.PatchLine(mouth, {0.0f, 0.6f}, {1.0f, 0.6f}, 1.5f, kInk);
+    art.FillRect(clapper, kShade);
+  });
+  AddPaintable(store, "obj_bell", mesh, texture, kLevelObjectPosition);
   AddMask(store, "mask_bell", mesh);
 }
 
@@ -657,49 +690,52 @@ void Vase(engine::AssetStore& store) {
                                {0.18f, 0.61f}});
   const UvRect sideRect{0.0f, 0.06f, 1.0f, 1.0f}, topRect{0.0f, 0.03f, 1.0f, 0.06f},
       bottomRect{0.0f, 0.0f, 1.0f, 0.03f};
-  MeshBuilder b;
-  b.Patch(Revolve(side, kRound0, kRound1), sideRect, 64, 40);
-  b.Patch(Revolve(Disc(0.18f, 0.61f, true), kRound0, kRound1, 0.2f), topRect, 48, 3);
-  b.Patch(Revolve(Disc(0.2f, -0.6f, false), kRound0, kRound1, -0.2f), bottomRect, 32, 1);
-  auto mesh = b.Build("vase");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(Revolve(side, kRound0, kRound1), sideRect, 64, 40);
+    b.Patch(Revolve(Disc(0.18f, 0.61f, true), kRound0, kRound1, 0.2f), topRect, 48, 3);
+    b.Patch(Revolve(Disc(0.2f, -0.6f, false), kRound0, kRound1, -0.2f), bottomRect, 32, 1);
+    return b.Build("vase");
+  });
 
-  LineArt art("lineart_vase", kSize);
-  // Positions along t: the foot up to 0.18, the belly to 0.55, the shoulder, the neck near 0.8,
-  // the lip.
-  const float lo = 0.3f, hi = 0.46f;  // the meander's band on the belly
-  art.PatchLine(sideRect, {0.0f, lo}, {1.0f, lo}, 1.5f, kInk);
-  art.PatchLine(sideRect, {0.0f, hi}, {1.0f, hi}, 1.5f, kInk);
-  const int keys = 8;
-  for (int i = 0; i < keys; ++i) {
-    const float s0 = static_cast<float>(i) / keys, w = 1.0f / keys;
-    const float m0 = lo + 0.03f, m1 = hi - 0.03f;
-    art.Polyline(
-        {art.Px(sideRect, s0 + 0.15f * w, m0), art.Px(sideRect, s0 + 0.15f * w, m1),
-         art.Px(sideRect, s0 + 0.75f * w, m1), art.Px(sideRect, s0 + 0.75f * w, m0 + 0.05f),
-         art.Px(sideRect, s0 + 0.45f * w, m0 + 0.05f),
-         art.Px(sideRect, s0 + 0.45f * w, m1 - 0.05f)},
-        1.5f, kInk);
-  }
-  // Leaves round the shoulder, a wave round the neck, bands at the foot and lip.
-  for (int i = 0; i < 12; ++i) {
-    const float s = (static_cast<float>(i) + 0.5f) / 12.0f;
+  const engine::Texture* texture = AddLineArt(store, "lineart_vase", kSize, [=](LineArt& art) {
+    // Positions along t: the foot up to 0.18, the belly to 0.55, the shoulder, the neck near 0.8,
+    // the lip.
+    const float lo = 0.3f, hi = 0.46f;  // the meander's band on the belly
+    art.PatchLine(sideRect, {0.0f, lo}, {1.0f, lo}, 1.5f, kInk);
+    art.PatchLine(sideRect, {0.0f, hi}, {1.0f, hi}, 1.5f, kInk);
+    const int keys = 8;
+    for (int i = 0; i < keys; ++i) {
+      const float s0 = static_cast<float>(i) / keys, w = 1.0f / keys;
+      const float m0 = lo + 0.03f, m1 = hi - 0.03f;
+      art.Polyline(
+          {art.Px(sideRect, s0 + 0.15f * w, m0), art.Px(sideRect, s0 + 0.15f * w, m1),
+           art.Px(sideRect, s0 + 0.75f * w, m1), art.Px(sideRect, s0 + 0.75f * w, m0 + 0.05f),
+           art.Px(sideRect, s0 + 0.45f * w, m0 + 0.05f),
+           art.Px(sideRect, s0 + 0.45f * w, m1 - 0.05f)},
+          1.5f, kInk);
+    }
+    // Leaves round the shoulder, a wave round the neck, bands at the foot and lip.
+    for (int i = 0; i < 12; ++i) {
+      const float s = (static_cast<float>(i) + 0.5f) / 12.0f;
+      art.PatchCurve(
+          sideRect,
+          [s](float k) { return glm::vec2(s - 0.025f * std::sin(k * kPi), 0.56f + 0.12f * k); },
+          1.2f, kSoftInk, 12);
+      art.PatchCurve(
+          sideRect,
+          [s](float k) { return glm::vec2(s + 0.025f * std::sin(k * kPi), 0.56f + 0.12f * k); },
+          1.2f, kSoftInk, 12);
+    }
+    art.PatchLine(sideRect, {0.0f, 0.54f}, {1.0f, 0.54f}, 1.5f, kInk);
     art.PatchCurve(
-        sideRect,
-        [s](float k) { return glm::vec2(s - 0.025f * std::sin(k * kPi), 0.56f + 0.12f * k); }, 1.2f,
-        kSoftInk, 12);
-    art.PatchCurve(
-        sideRect,
-        [s](float k) { return glm::vec2(s + 0.025f * std::sin(k * kPi), 0.56f + 0.12f * k); }, 1.2f,
-        kSoftInk, 12);
-  }
-  art.PatchLine(sideRect, {0.0f, 0.54f}, {1.0f, 0.54f}, 1.5f, kInk);
-  art.PatchCurve(
-      sideRect, [](float k) { return glm::vec2(k, 0.8f + 0.025f * std::sin(k * kTau * 10.0f)); },
-      1.5f, kInk, 160);
-  for (float t : {0.12f, 0.2f, 0.9f}) art.PatchLine(sideRect, {0.0f, t}, {1.0f, t}, 1.5f, kInk);
-  art.Ring(art.Px(topRect, 0.5f, 0.5f), 1.0f, 1.0f, kSoftInk);
-  art.PatchLine(topRect, {0.0f, 0.7f}, {1.0f, 0.7f}, 1.0f, kInk);
-  AddPaintable(store, "obj_vase", mesh, AddArt(store, art), kLevelObjectPosition);
+        sideRect, [](float k) { return glm::vec2(k, 0.8f + 0.025f * std::sin(k * kTau * 10.0f)); },
+        1.5f, kInk, 160);
+    for (float t : {0.12f, 0.2f, 0.9f}) art.PatchLine(sideRect, {0.0f, t}, {1.0f, t}, 1.5f, kInk);
+    art.Ring(art.Px(topRect, 0.5f, 0.5f), 1.0f, 1.0f, kSoftInk);
+    art.PatchLine(topRect, {0.0f, 0.7f}, {1.0f, 0.7f}, 1.0f, kInk);
+  });
+  AddPaintable(store, "obj_vase", mesh, texture, kLevelObjectPosition);
 }
 
 // --- spinning top (turns while painted): a wide body on a point, with a handle ---
@@ -719,28 +755,36 @@ void SpinningTop(engine::AssetStore& store) {
                                {0.08f, 0.47f},
                                {0.0f, 0.5f}});
   const UvRect all{0.0f, 0.0f, 1.0f, 1.0f};
-  MeshBuilder b;
-  b.Patch(Revolve(body, kRound0, kRound1), all, 64, 48);
-  auto mesh = b.Build("spinning_top");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(Revolve(body, kRound0, kRound1), all, 64, 48);
+    return b.Build("spinning_top");
+  });
 
-  LineArt art("lineart_spinning_top", kSize);
-  // Positions along t: the cone up to the rim near 0.38, the dome up to 0.69, the handle.
-  art.PatchLine(all, {0.0f, 0.385f}, {1.0f, 0.385f}, 2.0f, kInk);
-  art.PatchLine(all, {0.0f, 0.34f}, {1.0f, 0.34f}, 1.2f, kSoftInk);
-  // A zigzag round the cone, swirls over the dome.
-  art.PatchCurve(
-      all,
-      [](float k) { return glm::vec2(k, 0.22f + 0.04f * std::fabs(std::sin(k * kPi * 12.0f))); },
-      1.5f, kInk, 192);
-  for (int i = 0; i < 8; ++i) {
-    const float s0 = static_cast<float>(i) / 8.0f;
-    art.PatchCurve(
-        all, [s0](float k) { return glm::vec2(s0 + 0.12f * k, 0.4f + 0.26f * k); }, 1.8f, kInk, 24);
-    art.Disc(art.Px(all, s0 + 0.09f, 0.46f), 2.0f, kSoftInk);
-  }
-  art.PatchLine(all, {0.0f, 0.69f}, {1.0f, 0.69f}, 1.5f, kInk);
-  for (float t : {0.78f, 0.86f, 0.94f}) art.PatchLine(all, {0.0f, t}, {1.0f, t}, 1.2f, kSoftInk);
-  AddPaintable(store, "obj_spinning_top", mesh, AddArt(store, art), kLevelObjectPosition);
+  const engine::Texture* texture =
+      AddLineArt(store, "lineart_spinning_top", kSize, [=](LineArt& art) {
+        // Positions along t: the cone up to the rim near 0.38, the dome up to 0.69, the handle.
+        art.PatchLine(all, {0.0f, 0.385f}, {1.0f, 0.385f}, 2.0f, kInk);
+        art.PatchLine(all, {0.0f, 0.34f}, {1.0f, 0.34f}, 1.2f, kSoftInk);
+        // A zigzag round the cone, swirls over the dome.
+        art.PatchCurve(
+            all,
+            [](float k) {
+              return glm::vec2(k, 0.22f + 0.04f * std::fabs(std::sin(k * kPi * 12.0f)));
+            },
+            1.5f, kInk, 192);
+        for (int i = 0; i < 8; ++i) {
+          const float s0 = static_cast<float>(i) / 8.0f;
+          art.PatchCurve(
+              all, [s0](float k) { return glm::vec2(s0 + 0.12f * k, 0.4f + 0.26f * k); }, 1.8f,
+              kInk, 24);
+          art.Disc(art.Px(all, s0 + 0.09f, 0.46f), 2.0f, kSoftInk);
+        }
+        art.PatchLine(all, {0.0f, 0.69f}, {1.0f, 0.69f}, 1.5f, kInk);
+        for (float t : {0.78f, 0.86f, 0.94f})
+          art.PatchLine(all, {0.0f, t}, {1.0f, t}, 1.2f, kSoftInk);
+      });
+  AddPaintable(store, "obj_spinning_top", mesh, texture, kLevelObjectPosition);
 }
 
 // --- paper lantern (turns while painted): a ribbed body between two caps, a handle, a tassel ---
@@ -766,50 +810,54 @@ void Lantern(engine::AssetStore& store) {
       topCap{0.0f, 0.08f, 0.5f, 0.12f}, bottomCap{0.5f, 0.08f, 1.0f, 0.12f},
       topDisc{0.0f, 0.04f, 0.5f, 0.08f}, bottomDisc{0.5f, 0.04f, 1.0f, 0.08f},
       tassel{0.0f, 0.0f, 0.5f, 0.04f}, handle{0.5f, 0.0f, 1.0f, 0.04f};
-  MeshBuilder b;
-  b.Patch(paper(kFront0, kFront1), front, 36, 32);
-  b.Patch(paper(kBack0, kBack1), back, 36, 32);
-  b.Patch(
-      Revolve([=](float t) { return glm::vec2(capR, half - 0.05f + 0.11f * t); }, kRound0, kRound1),
-      topCap, 32, 2);
-  b.Patch(Revolve([=](float t) { return glm::vec2(capR, -capTop + 0.11f * t); }, kRound0, kRound1),
-          bottomCap, 32, 2);
-  b.Patch(Revolve(Disc(capR, capTop, true), kRound0, kRound1, 0.2f), topDisc, 32, 2);
-  b.Patch(Revolve(Disc(capR, -capTop, false), kRound0, kRound1, -0.2f), bottomDisc, 32, 2);
-  b.Patch(Tube([=](float t) { return glm::vec3(0.0f, -capTop + 0.02f - 0.26f * t, 0.0f); },
-               [](float t) { return 0.02f + 0.04f * t * t; }),
-          tassel, 12, 4);
-  b.Patch(Tube(
-              [=](float t) {
-                const float a = kPi * (1.06f - 1.12f * t);
-                return glm::vec3(0.15f * std::cos(a), capTop - 0.01f + 0.2f * std::sin(a), 0.0f);
-              },
-              [](float) { return 0.018f; }),
-          handle, 8, 12);
-  auto mesh = b.Build("lantern");
+  auto mesh = MakeObjectMesh([=] {
+    MeshBuilder b;
+    b.Patch(paper(kFront0, kFront1), front, 36, 32);
+    b.Patch(paper(kBack0, kBack1), back, 36, 32);
+    b.Patch(Revolve([=](float t) { return glm::vec2(capR, half - 0.05f + 0.11f * t); }, kRound0,
+                    kRound1),
+            topCap, 32, 2);
+    b.Patch(
+        Revolve([=](float t) { return glm::vec2(capR, -capTop + 0.11f * t); }, kRound0, kRound1),
+        bottomCap, 32, 2);
+    b.Patch(Revolve(Disc(capR, capTop, true), kRound0, kRound1, 0.2f), topDisc, 32, 2);
+    b.Patch(Revolve(Disc(capR, -capTop, false), kRound0, kRound1, -0.2f), bottomDisc, 32, 2);
+    b.Patch(Tube([=](float t) { return glm::vec3(0.0f, -capTop + 0.02f - 0.26f * t, 0.0f); },
+                 [](float t) { return 0.02f + 0.04f * t * t; }),
+            tassel, 12, 4);
+    b.Patch(Tube(
+                [=](float t) {
+                  const float a = kPi * (1.06f - 1.12f * t);
+                  return glm::vec3(0.15f * std::cos(a), capTop - 0.01f + 0.2f * std::sin(a), 0.0f);
+                },
+                [](float) { return 0.018f; }),
+            handle, 8, 12);
+    return b.Build("lantern");
+  });
 
-  LineArt art("lineart_lantern", kSize);
-  // On each half: the ribs, two round emblems between them, a band above and below.
-  for (const UvRect& band : {front, back}) {
-    for (int i = 0; i <= 6; ++i) {
-      const float s = static_cast<float>(i) / 6.0f;
-      art.PatchLine(band, {s, 0.0f}, {s, 1.0f}, 1.2f, kInk);
+  const engine::Texture* texture = AddLineArt(store, "lineart_lantern", kSize, [=](LineArt& art) {
+    // On each half: the ribs, two round emblems between them, a band above and below.
+    for (const UvRect& band : {front, back}) {
+      for (int i = 0; i <= 6; ++i) {
+        const float s = static_cast<float>(i) / 6.0f;
+        art.PatchLine(band, {s, 0.0f}, {s, 1.0f}, 1.2f, kInk);
+      }
+      for (float s : {0.25f, 0.75f}) {
+        const glm::vec2 c = art.Px(band, s, 0.5f);
+        art.Disc(c, 7.0f, engine::Color::White());
+        art.Ring(c, 7.0f, 1.5f, kInk);
+        art.Ring(c, 3.5f, 1.0f, kSoftInk);
+        art.Disc(c, 1.2f, kInk);
+      }
+      art.PatchLine(band, {0.0f, 0.18f}, {1.0f, 0.18f}, 1.2f, kSoftInk);
+      art.PatchLine(band, {0.0f, 0.82f}, {1.0f, 0.82f}, 1.2f, kSoftInk);
     }
-    for (float s : {0.25f, 0.75f}) {
-      const glm::vec2 c = art.Px(band, s, 0.5f);
-      art.Disc(c, 7.0f, engine::Color::White());
-      art.Ring(c, 7.0f, 1.5f, kInk);
-      art.Ring(c, 3.5f, 1.0f, kSoftInk);
-      art.Disc(c, 1.2f, kInk);
-    }
-    art.PatchLine(band, {0.0f, 0.18f}, {1.0f, 0.18f}, 1.2f, kSoftInk);
-    art.PatchLine(band, {0.0f, 0.82f}, {1.0f, 0.82f}, 1.2f, kSoftInk);
-  }
-  for (const UvRect& r : {topCap, bottomCap})
-    art.PatchLine(r, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.5f, kInk);
-  art.FillRect(tassel, kSoftInk);
-  art.FillRect(handle, kSoftInk);
-  AddPaintable(store, "obj_lantern", mesh, AddArt(store, art), kLevelObjectPosition);
+    for (const UvRect& r : {topCap, bottomCap})
+      art.PatchLine(r, {0.0f, 0.5f}, {1.0f, 0.5f}, 1.5f, kInk);
+    art.FillRect(tassel, kSoftInk);
+    art.FillRect(handle, kSoftInk);
+  });
+  AddPaintable(store, "obj_lantern", mesh, texture, kLevelObjectPosition);
 }
 
 }  // namespace

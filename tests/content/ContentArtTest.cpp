@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,7 +17,9 @@
 #include "content/art/Snapshot.h"
 #include "content/art/StillLife.h"
 #include "content/art/Vessels.h"
+#include "content/objects/ObjectKit.h"
 #include "platform/Log.h"
+#include "platform/Object.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -25,6 +28,7 @@ namespace {
 
 using engine::Color;
 namespace Art = TintoryContent::Art;
+namespace Objects = TintoryContent::Objects;
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -78,8 +82,12 @@ bool IsArt(const std::string& sprite) {
 // What the art held right after loading: every picture is still a recipe.
 struct AtLoad {
   int artSprites = 0;
-  std::vector<std::string> drawn;  // art sprites whose textures had texels, or no recipe
-  size_t artTexels = 0;            // texels held by the art's textures
+  std::vector<std::string> drawn;         // art sprites whose textures had texels, or no recipe
+  size_t artTexels = 0;                   // texels held by the art's textures
+  int objects = 0;                        // paintable object templates
+  std::vector<std::string> made;          // of those, the ones whose mesh was made
+  int lineArt = 0;                        // the objects' line-art textures
+  std::vector<std::string> lineArtDrawn;  // of those, the ones with texels or no recipe
 };
 
 // The shipped content loaded once, as the game loads it; then all its art drawn.
@@ -96,6 +104,18 @@ class ShippedArt : public ::testing::Test {
       const engine::Texture* t = assets().Find<engine::Sprite>(name)->texture;
       if (!t->deferred || t->texelCount() != 0) atLoad_.drawn.push_back(name);
       atLoad_.artTexels += t->texelCount();
+    }
+    for (const std::string& name : assets().Names<engine::Template>()) {
+      const auto* place = Objects::PaintableOf(*assets().Find<engine::Template>(name));
+      if (!place) continue;
+      ++atLoad_.objects;
+      if (place->mesh->made()) atLoad_.made.push_back(name);
+    }
+    for (const std::string& name : assets().Names<engine::Texture>()) {
+      if (!StartsWith(name, "lineart_")) continue;
+      ++atLoad_.lineArt;
+      const engine::Texture* t = assets().Find<engine::Texture>(name);
+      if (!t->deferred || t->texelCount() != 0) atLoad_.lineArtDrawn.push_back(name);
     }
     Art::DrawAllArt(assets());
   }
@@ -184,6 +204,53 @@ TEST_F(ShippedArt, EveryVesselHoldsTheLiquidAndLetsTheStreamsIn) {
     }
     EXPECT_GE(closest, Art::kLiquidRadius);
     EXPECT_GE(closestAbove, Art::kStreamClearance);
+  }
+}
+
+// Nor does it make the objects' meshes or draw their line art: a run shows one or two of them.
+TEST_F(ShippedArt, LoadingMakesNoObjectMeshAndDrawsNoLineArt) {
+  EXPECT_GE(atLoad_.objects, 40);
+  EXPECT_TRUE(atLoad_.made.empty()) << atLoad_.made.size() << " meshes made at load, the first "
+                                    << (atLoad_.made.empty() ? "" : atLoad_.made.front());
+  EXPECT_GE(atLoad_.lineArt, 30);
+  EXPECT_TRUE(atLoad_.lineArtDrawn.empty())
+      << atLoad_.lineArtDrawn.size() << " drawn at load, the first "
+      << (atLoad_.lineArtDrawn.empty() ? "" : atLoad_.lineArtDrawn.front());
+}
+
+// The pictures read a paintable object from its template without building its tree: what they
+// read must be what the tree holds, or the previews and the gallery would show something else.
+TEST_F(ShippedArt, PicturesReadEachObjectAsItsStoredTreeHoldsIt) {
+  for (const std::string& name : assets().Names<engine::Template>()) {
+    const engine::Template& t = *assets().Find<engine::Template>(name);
+    if (!Objects::PaintableOf(t)) continue;
+    SCOPED_TRACE(name);
+    const std::vector<Art::StillLifePart> parts = Art::PartsOf(*world_, t);
+    ASSERT_EQ(parts.size(), 1u);
+    const engine::GameObject* root = world_->Prototype(t);
+    const auto* renderer = root->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(parts[0].Mesh(), root->GetComponent<engine::MeshFilter>()->sharedMesh().get());
+    EXPECT_EQ(parts[0].model, glm::translate(glm::mat4(1.0f), -root->transform()->position()) *
+                                  root->transform()->localToWorldMatrix());
+    EXPECT_EQ(parts[0].texture, renderer->sharedMaterial()->mainTexture());
+    EXPECT_EQ(parts[0].color, renderer->sharedMaterial()->color());
+  }
+}
+
+// A line art's texels given up after an upload come back the same when drawn again.
+TEST_F(ShippedArt, LineArtIsDrawnAgainTheSameAfterItsTexelsAreGivenUp) {
+  for (const std::string& name : assets().Names<engine::Texture>()) {
+    if (!StartsWith(name, "lineart_")) continue;
+    SCOPED_TRACE(name);
+    engine::Texture* art = assets().Find<engine::Texture>(name);
+    engine::DrawDeferred(art);
+    const std::vector<engine::Color32> first = art->texels;
+    ASSERT_EQ(first.size(), static_cast<size_t>(art->width) * art->height);
+    ASSERT_TRUE(art->ReleaseDrawnTexels());
+    EXPECT_TRUE(art->texels.empty());
+    engine::DrawDeferred(art);
+    EXPECT_TRUE(art->texels == first);
   }
 }
 

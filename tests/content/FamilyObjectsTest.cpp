@@ -70,8 +70,12 @@ const FamilyLayout& LayoutOf(engine::GameObject* object) {
   return *object->GetComponent<FamilyStageLook>()->layout;
 }
 
+// The object's texture, its texels drawn (the line art waits to be drawn until first read).
 const engine::Texture* ShownTexture(engine::GameObject* object) {
-  return object->GetComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture();
+  const engine::Texture* t =
+      object->GetComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture();
+  engine::DrawDeferred(t);
+  return t;
 }
 
 std::string Trace(const FamilyParts& f, size_t stage) {
@@ -142,6 +146,7 @@ TEST(FamilyObjectsTest, LaterStagesShowEarlierPartsInTheirColoursOnTheirOwnCopy)
       const engine::Texture* art =
           game.world().assets().Find<engine::Texture>("lineart_" + f.family);
       ASSERT_NE(art, nullptr);
+      engine::DrawDeferred(art);
       const std::vector<engine::Color> before = art->GetPixels();
       game.Load();
       engine::GameObject* object = game.lm()->objectForPaint;
@@ -226,6 +231,7 @@ TEST(FamilyObjectsTest, AnEarlierStageOfAnotherObjectIsLeftOutWithAWarning) {
   engine::GameObject* object = game.lm()->objectForPaint;
   const FamilyLayout& layout = LayoutOf(object);
   const engine::Texture* art = game.world().assets().Find<engine::Texture>("lineart_house");
+  engine::DrawDeferred(art);
   const engine::Texture* shown = ShownTexture(object);
   ASSERT_NE(shown, art);
   size_t wallsChanged = 0, roofChanged = 0;

@@ -89,6 +89,7 @@ inline std::vector<bool> Reachable(engine::GameObject* object, int turns) {
 
 // The share of all texels that are reachable (and inside the mask, when there is one).
 inline float ReachableShare(const std::vector<bool>& reached, const engine::Texture* mask) {
+  engine::DrawDeferred(mask);  // masks are worked out when first read
   size_t n = 0;
   for (size_t i = 0; i < reached.size(); ++i)
     n += reached[i] && (!mask || !(mask->Texel(i) == engine::Color::Clear()));
@@ -96,6 +97,7 @@ inline float ReachableShare(const std::vector<bool>& reached, const engine::Text
 }
 
 inline float MaskShare(const engine::Texture& mask) {
+  engine::DrawDeferred(&mask);
   size_t n = 0;
   for (const engine::Color& c : mask.GetPixels()) n += !(c == engine::Color::Clear());
   return static_cast<float>(n) / static_cast<float>(mask.texelCount());

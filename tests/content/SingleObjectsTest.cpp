@@ -124,6 +124,7 @@ TEST(SingleObjectsTest, EveryObjectIsCleanlyLaidOutAndCompletesWhenDraggedOver) 
     const auto* renderer = copy->GetComponent<engine::MeshRenderer>();
     const engine::Texture* art = renderer->sharedMaterial()->mainTexture();
     ASSERT_NE(art, nullptr);
+    engine::DrawDeferred(art);
     const LayoutFaults faults = CheckLayout(*mesh, art->width);
     EXPECT_EQ(faults.mirrored, 0) << "triangles with mirrored texture";
     EXPECT_EQ(faults.shared, 0) << "texels shared by two triangles";
