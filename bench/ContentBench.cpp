@@ -47,34 +47,35 @@ void BM_LoadContent(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);
 
-// The hitch of a level whose object is new to the run (the first level paints a lemon).
-void BM_MakeOneObjectOnFirstUse(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto loaded = std::make_unique<Loaded>();
-    const engine::Template* t = loaded->world->assets().Find<engine::Template>("obj_lemon");
-    state.ResumeTiming();
-    MakeObject(*t);
-    state.PauseTiming();
-    loaded.reset();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_MakeOneObjectOnFirstUse)->Unit(benchmark::kMillisecond);
-
-// Every object made, as loading the content used to.
-void BM_MakeEveryObject(benchmark::State& state) {
+// Times `work` on a freshly loaded store; the load and the world's end stay out of the timing.
+template <typename Work>
+void TimeOnFreshContent(benchmark::State& state, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
     auto loaded = std::make_unique<Loaded>();
     const engine::AssetStore& store = loaded->world->assets();
     state.ResumeTiming();
-    for (const std::string& name : store.Names<engine::Template>())
-      MakeObject(*store.Find<engine::Template>(name));
+    work(store);
     state.PauseTiming();
     loaded.reset();
     state.ResumeTiming();
   }
+}
+
+// The hitch of a level whose object is new to the run (the first level paints a lemon).
+void BM_MakeOneObjectOnFirstUse(benchmark::State& state) {
+  TimeOnFreshContent(state, [](const engine::AssetStore& store) {
+    MakeObject(*store.Find<engine::Template>("obj_lemon"));
+  });
+}
+BENCHMARK(BM_MakeOneObjectOnFirstUse)->Unit(benchmark::kMillisecond);
+
+// Every object made, as loading the content used to.
+void BM_MakeEveryObject(benchmark::State& state) {
+  TimeOnFreshContent(state, [](const engine::AssetStore& store) {
+    for (const std::string& name : store.Names<engine::Template>())
+      MakeObject(*store.Find<engine::Template>(name));
+  });
 }
 BENCHMARK(BM_MakeEveryObject)->Unit(benchmark::kMillisecond);
 
